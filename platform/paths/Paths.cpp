@@ -1,0 +1,120 @@
+#include "paths/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace tovana::Paths {
+namespace {
+
+QString envOr(const char* name, const QString& fallback)
+{
+    const QString v = qEnvironmentVariable(name);
+    // The base directory rules ignore relative paths.
+    return (v.isEmpty() || !QDir::isAbsolutePath(v)) ? fallback : QDir::cleanPath(v);
+}
+
+QStringList envList(const char* name, const QStringList& fallback)
+{
+    QStringList out;
+    for (const QString& part : qEnvironmentVariable(name).split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(part))
+            out << QDir::cleanPath(part);
+    }
+    return out.isEmpty() ? fallback : out;
+}
+
+// The rest of path after prefix when path is prefix itself or lies below it;
+// std::nullopt otherwise.
+std::optional<QString> below(const QString& path, QStringView prefix)
+{
+    if (path == prefix)
+        return QString();
+    if (path.startsWith(prefix) && path.size() > prefix.size() && path.at(prefix.size()) == u'/')
+        return path.mid(prefix.size());
+    return std::nullopt;
+}
+
+} // namespace
+
+QString home()
+{
+    return envOr("HOME", QDir::homePath());
+}
+
+QString configHome()
+{
+    return envOr("XDG_CONFIG_HOME", home() + u"/.config"_s);
+}
+
+QString dataHome()
+{
+    return envOr("XDG_DATA_HOME", home() + u"/.local/share"_s);
+}
+
+QStringList dataDirs()
+{
+    return envList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+}
+
+QStringList configDirs()
+{
+    return envList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
+}
+
+QString map(const QString& suitePath)
+{
+    // Longest prefixes first: "~/Library/Sounds" must win over "~/Library".
+    const struct {
+        QStringView prefix;
+        QString (*base)();
+    } table[] = {
+        {u"~/Library/Preferences", [] { return configHome() + u"/tovana/Preferences"_s; }},
+        {u"~/Library/Application Support", [] { return dataHome(); }},
+        {u"~/Library/Sounds", [] { return dataHome() + u"/sounds"_s; }},
+        {u"~/Library", [] { return dataHome() + u"/tovana/Library"_s; }},
+        {u"~", [] { return home(); }},
+        {u"/Library/Preferences", [] { return configDirs().constFirst() + u"/tovana/Preferences"_s; }},
+        {u"/Library/Application Support", [] { return dataDirs().constFirst(); }},
+        {u"/Library/Sounds", [] { return dataDirs().constFirst() + u"/sounds"_s; }},
+        {u"/System/Library/Sounds", [] { return dataDirs().constLast() + u"/sounds/freedesktop/stereo"_s; }},
+        {u"/Applications", [] { return QString(); }},
+    };
+    for (const auto& row : table) {
+        if (const auto rest = below(suitePath, row.prefix)) {
+            const QString base = row.base();
+            return base.isEmpty() ? QString() : base + *rest;
+        }
+    }
+    return suitePath;
+}
+
+QString expandTilde(const QString& path)
+{
+    return path.startsWith(u'~') ? map(path) : path;
+}
+
+QString resolveSymlinks(const QString& path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+QString userPreferences()
+{
+    return map(QStringLiteral("~/Library/Preferences"));
+}
+
+QString userApplicationSupport()
+{
+    return map(QStringLiteral("~/Library/Application Support"));
+}
+
+QString machineApplicationSupport()
+{
+    return map(QStringLiteral("/Library/Application Support"));
+}
+
+} // namespace tovana::Paths

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// Property lists: the file format of settings domains, list files and
+// notification payloads.
+//
+// A value is held in a QVariant of one of these types:
+//   dictionary  QVariantMap (keys are texts)
+//   array       QVariantList
+//   string      QString
+//   integer     qlonglong (qint64; unsigned values above INT64_MAX are kept as
+//               qulonglong, as the binary format can carry them)
+//   real        double
+//   boolean     bool (never an integer: code that counts "true" sees only these)
+//   date        QDateTime in UTC
+//   data        QByteArray
+// Writers also accept int, uint, qint64, quint64 and float and write them as
+// integer or real. Any other type, or a map key that is not text, is refused.
+//
+// Reading accepts the XML format ("<plist version="1.0">") and the binary
+// format ("bplist00"). Input may come from the network or a removable volume,
+// so parsing is bounded by the limits below and never expands entities or
+// loads external documents.
+namespace tovana::PropertyList {
+
+struct Limits {
+    qsizetype maxBytes = 64 * 1024 * 1024; // size of the whole input
+    int maxDepth = 128;                    // nesting of arrays and dictionaries
+    qsizetype maxObjects = 4 * 1024 * 1024; // values in the whole document
+};
+
+// Parses XML or binary property-list bytes.
+Result<QVariant> parse(const QByteArray& bytes, const Limits& limits = {});
+
+// The standard XML form (XML 1.0 declaration, the PropertyList-1.0 DOCTYPE,
+// tab indentation, dictionary keys in sorted order, reals in the shortest form
+// that reads back exactly, dates as ISO 8601 UTC "YYYY-MM-DDTHH:MM:SSZ", data
+// as base64). Fails for values that a property list cannot hold.
+Result<QByteArray> toXml(const QVariant& value);
+
+// Reads a file in either format. A missing file fails with a reason that
+// names the path.
+Result<QVariant> readFile(const QString& path, const Limits& limits = {});
+
+// Writes value as an XML property list: to a temporary file beside path,
+// flushed, then renamed over path, so a reader sees either the old file or the
+// new one and never half of one. Creates missing parent folders.
+Status writeFile(const QString& path, const QVariant& value);
+
+// Whether a QVariant holds one of the types above (recursively).
+bool isPropertyList(const QVariant& value);
+
+} // namespace tovana::PropertyList

@@ -1,0 +1,58 @@
+#include "Environment.h"
+#include "TestSupport.h"
+
+#include "text/PackedText.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovana;
+
+namespace {
+
+// Packed texts must not follow the user's locale; these run once in the C
+// locale and once under a comma-decimal one.
+class PackedTextInLocale : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        m_locale = std::make_unique<test::ScopedLocale>(GetParam());
+        if (!m_locale->available())
+            GTEST_SKIP() << GetParam() << " is not installed";
+    }
+    std::unique_ptr<test::ScopedLocale> m_locale;
+};
+
+} // namespace
+
+TEST_P(PackedTextInLocale, FormatsWithAPoint)
+{
+    EXPECT_EQ(formatPacked("[%f] [%f] [%f] [%f]", 1.0, 0.5, 0.25, 1.0),
+              QStringLiteral("[1.000000] [0.500000] [0.250000] [1.000000]"));
+    EXPECT_EQ(formatPacked("Size: %3.3f Trait:%d Weight:%d", 12.0, 0, 5), QStringLiteral("Size: 12.000 Trait:0 Weight:5"));
+}
+
+TEST_P(PackedTextInLocale, ScansWithAPointAndCountsTheFields)
+{
+    float size = 0;
+    int trait = -1, weight = -1;
+    EXPECT_EQ(scanPacked(QStringLiteral("Size: 12.500 Trait:2 Weight:9"), "Size: %f Trait:%d Weight:%d", &size, &trait, &weight), 3);
+    EXPECT_FLOAT_EQ(size, 12.5f);
+    EXPECT_EQ(trait, 2);
+    EXPECT_EQ(weight, 9);
+
+    // A comma is where a C-locale scan of a real stops.
+    float r = -1, g = -1, b = -1, a = -1;
+    EXPECT_EQ(scanPacked(QStringLiteral("[0,5] [1] [1] [1]"), "[%f] [%f] [%f] [%f]", &r, &g, &b, &a), 1);
+    EXPECT_FLOAT_EQ(r, 0.0f);
+    EXPECT_FLOAT_EQ(g, -1.0f) << "fields that were not reached keep their values";
+}
+
+TEST_P(PackedTextInLocale, ReportsNoFieldsForEmptyOrForeignText)
+{
+    int x = 7;
+    EXPECT_EQ(scanPacked(QString(), "%d", &x), 0);
+    EXPECT_EQ(scanPacked(QStringLiteral("abc"), "%d", &x), 0);
+    EXPECT_EQ(x, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PackedTextInLocale, ::testing::Values("C", "de_DE.UTF-8"));

@@ -1,0 +1,69 @@
+#include "Environment.h"
+#include "TestSupport.h"
+
+#include "paths/Paths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+using namespace tovana;
+
+TEST(Paths, MapsSuitePlacesBelowTheXdgFolders)
+{
+    test::ScopedXdgHome home;
+    const QString r = home.root();
+    const struct {
+        const char* suite;
+        QString want;
+    } cases[] = {
+        {"~/Library/Preferences/com.norvane.Tovana2.plist", r + u"/config/tovana/Preferences/com.norvane.Tovana2.plist"_s},
+        {"~/Library/Application Support/Tovana/Locations.plist", r + u"/data/Tovana/Locations.plist"_s},
+        {"~/Library/Sounds/Bell.aiff", r + u"/data/sounds/Bell.aiff"_s},
+        {"~/Library/Caches", r + u"/data/tovana/Library/Caches"_s},
+        {"~/Documents/notes.txt", r + u"/home/Documents/notes.txt"_s},
+        {"~", r + u"/home"_s},
+        {"/Library/Application Support/Norvane Works/Tovana/", r + u"/local-share/Norvane Works/Tovana/"_s},
+        {"/Library/Sounds", r + u"/local-share/sounds"_s},
+        {"/System/Library/Sounds", r + u"/share/sounds/freedesktop/stereo"_s},
+        {"/Library/Preferences/x.plist", r + u"/etc-xdg/tovana/Preferences/x.plist"_s},
+        {"/Applications/iMovie.app/Contents/Resources/Sound Effects", QString()},
+        {"/usr/share/zoneinfo/Europe/Paris", QStringLiteral("/usr/share/zoneinfo/Europe/Paris")},
+        // Only whole path components match.
+        {"~/LibraryX/a", r + u"/home/LibraryX/a"_s},
+        {"/Library/SoundsExtra", QStringLiteral("/Library/SoundsExtra")},
+        {"~other/file", QStringLiteral("~other/file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suite);
+        EXPECT_EQ(Paths::map(QString::fromUtf8(c.suite)), c.want);
+    }
+}
+
+TEST(Paths, FallsBackToTheBaseDirectoryDefaultsWhenVariablesAreUnsetOrRelative)
+{
+    test::ScopedXdgHome home;
+    test::ScopedEnvironment env;
+    env.unset("XDG_CONFIG_HOME");
+    env.set("XDG_DATA_HOME", "relative/path");
+    env.unset("XDG_DATA_DIRS");
+    EXPECT_EQ(Paths::configHome(), home.root() + u"/home/.config"_s);
+    EXPECT_EQ(Paths::dataHome(), home.root() + u"/home/.local/share"_s);
+    EXPECT_EQ(Paths::dataDirs(), (QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")}));
+}
+
+TEST(Paths, ResolvesSymbolicLinksAndReturnsMissingPathsUnchanged)
+{
+    test::ScopedXdgHome home;
+    const QString target = home.root() + u"/data/real"_s;
+    QDir().mkpath(target);
+    const QString link = home.root() + u"/data/link"_s;
+    ASSERT_TRUE(QFile::link(target, link));
+
+    EXPECT_EQ(Paths::resolveSymlinks(link), target);
+    const QString missing = home.root() + u"/data/link/../nothing-here"_s;
+    EXPECT_EQ(Paths::resolveSymlinks(missing), missing);
+}

@@ -1,0 +1,40 @@
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDebug>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+void PrintTo(const QByteArray& value, std::ostream* os)
+{
+    *os << "QByteArray(\"" << value.toStdString() << "\")";
+}
+
+void PrintTo(const QDateTime& value, std::ostream* os)
+{
+    *os << value.toString(Qt::ISODateWithMs).toStdString() << " [" << value.timeZoneAbbreviation().toStdString() << ']';
+}
+
+void PrintTo(const QVariant& value, std::ostream* os)
+{
+    QString text;
+    QDebug(&text) << value;
+    *os << text.toStdString();
+}
+
+int main(int argc, char** argv)
+{
+    // Headless: no display is needed, whatever the machine has.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
