@@ -1,1 +1,144 @@
-// placeholder until this module lands
+#include "TovanaPrefs.h"
+
+#include "log/Log.h"
+#include "settings/SettingsDomain.h"
+
+#include <QDebug>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The leading decimal number of text, the way the settings' old readers
+// converted a text value: blanks before it are skipped, anything after it is
+// ignored, and a text that does not start with a number is 0. Only plain
+// decimal notation counts (no "inf", "nan" or hexadecimal), in the C locale,
+// because the value was written by a program, not typed by a user.
+double leadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    qsizetype end = i;
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text.at(j) == u'+' || text.at(j) == u'-'))
+            ++j;
+        const qsizetype exponentStart = j;
+        while (j < n && text.at(j).isDigit() && text.at(j).unicode() < 128)
+            ++j;
+        if (j > exponentStart)
+            end = j;
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(QStringView(text).mid(start, end - start), &ok);
+    // Only an exponent too large fails here; the old readers gave infinity.
+    return ok ? value : (text.at(start) == u'-' ? -qInf() : qInf());
+}
+
+std::optional<double> numberOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+QString describe(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    QString text;
+    QDebug(&text).nospace() << value;
+    return text;
+}
+
+} // namespace
+
+float myCFGetAppFloat(const QString& key, const QString& domain)
+{
+    tovana::SettingsDomain& settings = tovana::SettingsDomain::named(domain);
+    settings.synchronise();
+    const std::optional<QVariant> value = settings.value(key);
+    if (!value)
+        return -1.0f;
+    if (value->typeId() == QMetaType::QString) {
+        const auto result = static_cast<float>(leadingNumber(value->toString()));
+        tovana::debugLine(u"myCFGetAppFloat 1=%1"_s.arg(result, 0, 'f', 6));
+        return result;
+    }
+    if (const std::optional<double> number = numberOf(*value)) {
+        const auto result = static_cast<float>(*number);
+        tovana::debugLine(u"myCFGetAppFloat 2=%1"_s.arg(result, 0, 'f', 6));
+        return result;
+    }
+    return -1.0f;
+}
+
+float myCFGetFloat(const QString& key)
+{
+    return myCFGetAppFloat(key, appTovanaPrefs);
+}
+
+std::optional<QString> CopyAppPrefString(const QString& key, const QString& /*domain*/)
+{
+    // Always the suite domain, whatever the caller names: see the header.
+    tovana::SettingsDomain& settings = tovana::SettingsDomain::named(appTovanaPrefs);
+    settings.synchronise();
+    const std::optional<QVariant> value = settings.value(key);
+    if (!value) {
+        tovana::debugLine(u"CopyAnnotateString: no value for key:%1 "_s.arg(key));
+        return std::nullopt;
+    }
+    tovana::debugLine(u"CopyAnnotateString key=%1 = %2"_s.arg(key, describe(*value)));
+    if (value->typeId() == QMetaType::QString)
+        return value->toString();
+    if (value->typeId() == QMetaType::QByteArray) {
+        // The default decoder drops a leading byte-order mark.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(value->toByteArray());
+        if (decoder.hasError()) {
+            tovana::logLine(u"CopyAnnotateString: value for key %1 is not UTF-8 text"_s.arg(key));
+            return std::nullopt;
+        }
+        return text;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CopyAnnotateString(const QString& key)
+{
+    return CopyAppPrefString(key, appTovanaPrefs);
+}

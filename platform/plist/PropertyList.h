@@ -20,18 +20,26 @@
 //   date        QDateTime in UTC
 //   data        QByteArray
 // Writers also accept int, uint, qint64, quint64 and float and write them as
-// integer or real. Any other type, or a map key that is not text, is refused.
+// integer or real, and QStringList as an array of strings. Any other type, an
+// invalid date, a date outside the years 1 to 9999, a text with a broken
+// UTF-16 sequence, or nesting deeper than Limits{}.maxDepth is refused.
 //
 // Reading accepts the XML format ("<plist version="1.0">") and the binary
 // format ("bplist00"). Input may come from the network or a removable volume,
 // so parsing is bounded by the limits below and never expands entities or
-// loads external documents.
+// loads external documents: a DOCTYPE with an internal subset, or a reference
+// to any entity but the five predefined ones, is refused. Binary null, fill
+// and UID objects are refused too. A repeated dictionary key keeps its last
+// value. Whatever parse() returns under the default limits, toXml() can write.
 namespace tovana::PropertyList {
 
 struct Limits {
     qsizetype maxBytes = 64 * 1024 * 1024; // size of the whole input
-    int maxDepth = 128;                    // nesting of arrays and dictionaries
-    qsizetype maxObjects = 4 * 1024 * 1024; // values in the whole document
+    int maxDepth = 128;                    // nesting of arrays and dictionaries (at most 2048 is honoured)
+    // Values in the whole document, dictionary keys included. A binary
+    // sub-object referenced from several places counts every time, so a small
+    // file cannot describe a huge tree.
+    qsizetype maxObjects = 4 * 1024 * 1024;
 };
 
 // Parses XML or binary property-list bytes.
@@ -41,6 +49,10 @@ Result<QVariant> parse(const QByteArray& bytes, const Limits& limits = {});
 // tab indentation, dictionary keys in sorted order, reals in the shortest form
 // that reads back exactly, dates as ISO 8601 UTC "YYYY-MM-DDTHH:MM:SSZ", data
 // as base64). Fails for values that a property list cannot hold.
+// Dates keep whole seconds only (the milliseconds are dropped, as the format
+// has no fractions). Text goes out as UTF-8 with &, < and > escaped and a
+// carriage return as "&#13;" (XML readers turn a raw one into a line feed);
+// other control characters are written raw, as the original platform does.
 Result<QByteArray> toXml(const QVariant& value);
 
 // Reads a file in either format. A missing file fails with a reason that

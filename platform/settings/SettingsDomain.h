@@ -36,10 +36,17 @@ class SettingsDomain : public QObject {
 
 public:
     // The domain of that name, created (and read from disk) on first use.
+    // Names become file names and may come from other processes, so a name
+    // that is empty or holds "/", ".." or a NUL is refused (and logged): its
+    // domain works in memory only, reads no file and its synchronise() fails.
     static SettingsDomain& named(const QString& name);
 
     // The process's own domain: the main application's is the suite domain,
-    // a plug-in's is the one of the server that hosts it.
+    // a plug-in's is the one of the server that hosts it. Until a name is set
+    // (or after an empty one), the name comes from the application object:
+    // "<organizationDomain reversed>.<applicationName>" ("norvane.com" and
+    // "Tovana2" give "com.norvane.Tovana2"), or the application name alone,
+    // or "tovana.unnamed"; the choice is logged once.
     static SettingsDomain& standard();
     static void setStandardDomainName(const QString& name);
     static QString standardDomainName();
@@ -49,6 +56,7 @@ public:
     static void forgetAllForTesting();
 
     QString name() const { return m_name; }
+    // Fixed when the domain is created; empty for a refused name.
     QString filePath() const;
 
     // The stored value, else the registered default, else std::nullopt.
@@ -82,8 +90,14 @@ public:
     void reset();
 
     // See the class comment. Fails (and keeps the pending changes for the next
-    // try) when the file cannot be locked or written; a damaged file is set
-    // aside beside itself before it is replaced.
+    // try) when the file cannot be locked, read or written.
+    //
+    // A file that does not parse (or whose top level is not a dictionary) is
+    // logged and left alone by a plain re-read, which keeps the last good view.
+    // Before it is replaced, it is copied to "<name>.plist.damaged-<yyyyMMdd-HHmmss>"
+    // beside itself, and the replacement starts from the last good contents
+    // this process saw, so a damaged file costs no keys this process knew.
+    // An empty file is an empty domain.
     Status synchronise();
 
 signals:
@@ -93,12 +107,22 @@ signals:
 private:
     explicit SettingsDomain(const QString& name);
 
+    // Each returns the keys whose visible value changed; the caller emits.
+    QStringList adoptFileValues(QVariantMap fileValues);
+    Status reread(QStringList& changedKeys);
+    Status writePending(QStringList& changedKeys);
+    void emitChanged(const QStringList& keys);
+    std::optional<QVariant> visibleIn(const QVariantMap& values, const QString& key) const;
+
     QString m_name;
+    QString m_filePath;            // empty for a refused name: such a domain never touches a file
     QVariantMap m_values;          // what this process sees (file + own changes)
+    QVariantMap m_fileValues;      // the file as last read or written (the last good one if it is damaged)
     QVariantMap m_defaults;
     QSet<QString> m_pendingSet;    // keys this process changed since the last sync
     QSet<QString> m_pendingRemove; // keys this process removed since the last sync
     QByteArray m_lastFileDigest;   // to skip re-parsing an unchanged file
+    bool m_fileDamaged = false;    // the file behind m_lastFileDigest did not parse
 };
 
 } // namespace tovana

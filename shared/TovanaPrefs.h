@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The suite's settings domain and the readers every deliverable uses on it.
+//
+// The main application writes the domain through its own store
+// (SettingsDomain::standard(), which is this domain there); plug-ins and
+// helper programs live in processes whose own store is another domain, so
+// they reach this one by name. The readers below synchronise before reading,
+// so they see what another process wrote and synchronised before. Main
+// thread only.
+
+// The suite domain, the main application's identifier.
+inline const QString appTovanaPrefs = QStringLiteral("com.norvane.Tovana2");
+// The domain of the earlier version of the suite (read at start-up to carry
+// old option masks over, and by the application switcher).
+inline const QString appTovanaPrefsOld = QStringLiteral("com.pelorin.Tovana");
+
+// The number stored under key in domain, after synchronising it.
+//  - a text gives its leading decimal number (C locale, "2.5 pt" gives 2.5,
+//    a text that does not start with a number gives 0.0);
+//  - an integer or real gives its value;
+//  - a missing key, a boolean or any other kind gives -1.0.
+float myCFGetAppFloat(const QString& key, const QString& domain);
+// myCFGetAppFloat on appTovanaPrefs.
+float myCFGetFloat(const QString& key);
+
+// The text stored under key in the SUITE domain, after synchronising it.
+// The domain argument is ignored: every caller passes the suite domain or
+// relies on getting it, so it is read whatever is passed.
+//  - a text is returned as it is;
+//  - data is decoded as UTF-8 (a leading byte-order mark is skipped);
+//    bytes that are not UTF-8 give std::nullopt and a log line;
+//  - a missing key or any other kind gives std::nullopt.
+std::optional<QString> CopyAppPrefString(const QString& key, const QString& domain);
+// CopyAppPrefString on appTovanaPrefs.
+std::optional<QString> CopyAnnotateString(const QString& key);
