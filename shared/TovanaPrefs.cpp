@@ -57,25 +57,6 @@ double leadingNumber(const QString& text)
     return ok ? value : (text.at(start) == u'-' ? -qInf() : qInf());
 }
 
-std::optional<double> numberOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
-        return std::nullopt;
-    }
-}
-
 QString describe(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QString)
@@ -99,7 +80,7 @@ float myCFGetAppFloat(const QString& key, const QString& domain)
         tovana::debugLine(u"myCFGetAppFloat 1=%1"_s.arg(result, 0, 'f', 6));
         return result;
     }
-    if (const std::optional<double> number = numberOf(*value)) {
+    if (const std::optional<double> number = settings.real(key)) {
         const auto result = static_cast<float>(*number);
         tovana::debugLine(u"myCFGetAppFloat 2=%1"_s.arg(result, 0, 'f', 6));
         return result;
