@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 tzdata locales
   fonts-dejavu-core fontconfig libfontconfig-dev
+  qt6-qpa-plugins libxcb1-dev
+  xvfb x11-utils xauth imagemagick
 )
 
 missing=()
