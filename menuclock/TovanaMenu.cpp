@@ -1,0 +1,575 @@
+#include "TovanaMenu.h"
+
+#include "ClockHands.h"
+#include "MenuBarPrefsString.h"
+#include "TovanaMenuView.h"
+
+#include "OptionKey.h"
+#include "TovanaLoadFonts.h"
+#include "TovanaNotifications.h"
+#include "TovanaPrefs.h"
+#include "Tovanatsv.h"
+
+#include "calendar/CalendarFormat.h"
+#include "calendar/TimeZones.h"
+#include "desktop/DesktopServices.h"
+#include "log/Log.h"
+#include "notify/DistributedNotificationCenter.h"
+#include "paths/Paths.h"
+#include "settings/SettingsDomain.h"
+#include "time/Clock.h"
+#include "time/SystemClock.h"
+#include "time/Timer.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using tovana::Bundle;
+using tovana::Notification;
+using tovana::SettingsDomain;
+using tovana::debugLine;
+using tovana::logLine;
+
+namespace {
+
+const QString stringsTable = u"LocalizableMETovana2"_s;
+
+// The tick fires this long after each wall-clock second, so that the Timer's
+// fixed grid keeps every firing inside the second it is meant for (second 0
+// of a minute included) even when a wake-up is a little late.
+constexpr qint64 tickPhaseMilliseconds = 20;
+constexpr auto tickInterval = 1000ms;
+constexpr auto startupDelay = 2000ms;
+
+SettingsDomain& suiteDomain()
+{
+    return SettingsDomain::named(appTovanaPrefs);
+}
+
+// An integer setting; only an absent key (or one of no numeric kind) takes the
+// default, so a stored 0 stays 0.
+int integerSetting(const SettingsDomain& domain, const QString& key, int fallback)
+{
+    if (const auto value = domain.integer(key))
+        return int(*value);
+    if (const auto value = domain.real(key))
+        return int(*value);
+    return fallback;
+}
+
+// A switch stored as a boolean, or as a number by older writers.
+bool switchSetting(const SettingsDomain& domain, const QString& key)
+{
+    if (const auto value = domain.boolean(key))
+        return *value;
+    if (const auto value = domain.integer(key))
+        return *value != 0;
+    return false;
+}
+
+QString describe(const QObject* object)
+{
+    return u"<%1: 0x%2>"_s.arg(QString::fromLatin1(object->metaObject()->className()))
+        .arg(quintptr(object), 0, 16);
+}
+
+// The hands show hours and minutes only, so the spoken time leaves the
+// seconds out even where the locale's short form has them.
+QString spokenClockTime(int hour, int minute)
+{
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(u"[:.,]?s+"_s);
+    format.remove(seconds);
+    return locale.toString(QTime(hour, minute), format);
+}
+
+QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
+{
+    const int pixels = qRound(side * devicePixelRatio);
+    QImage image = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+} // namespace
+
+TovanaMenuServices TovanaMenuServices::system()
+{
+    return {tovana::systemClock(), tovana::DistributedNotificationCenter::defaultCenter(),
+            tovana::DesktopServices::system()};
+}
+
+tovana::MenuExtra* TovanaMenu::create(const QString& bundlePath)
+{
+    const tovana::Result<Bundle> bundle = Bundle::atPath(bundlePath);
+    if (!bundle) {
+        logLine(u"super initWithBundle failed"_s);
+        logLine(u"TovanaMenu: %1"_s.arg(bundle.error()));
+        return nullptr;
+    }
+    return new TovanaMenu(bundlePath, TovanaMenuServices::system());
+}
+
+TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& services_, QObject* parent)
+    : tovana::MenuExtra(bundlePath, parent), services(services_)
+{
+    if (const tovana::Result<Bundle> bundle = Bundle::atPath(bundlePath))
+        m_bundle = *bundle;
+    else
+        logLine(u"TovanaMenu: %1; the clock runs without its resources"_s.arg(bundle.error()));
+
+    needMenuUdate = 1;
+    // The server holds the one reference to the extra.
+    logLine(u"starting Tovana 2 Menu Extra (%1) %2"_s.arg(1).arg(
+        m_bundle.infoValue(u"CFBundleShortVersionString"_s).toString()));
+    myDebug = OptionDown() ? 2 : 0;
+
+    lastDay = -1;
+    extraHeight = barThickness() - 1.0;
+    zoneClock.setZone(services.clock.systemTimeZone());
+
+    defaultsChanged();
+
+    loadProductIcon();
+    setTitle(QString());
+
+    clockMenu = new QMenu(m_bundle.localizedString(u"Tovana"_s, u"Tovana"_s, stringsTable));
+    setMenu(clockMenu);
+    // The menu's items are built here, and refreshed each time it opens, once
+    // the clock's menu exists; until then it is empty.
+
+    clockView = new TovanaMenuView(this);
+    setView(clockView);
+    clockView->setClickCount(2);
+
+    UpdateMenuDisplay();
+    observe();
+    // The network-interface watcher is registered here once the tool tip's
+    // network information exists.
+
+    const qint64 nowMilliseconds = services.clock.now().toMSecsSinceEpoch();
+    const qint64 firstTick = (nowMilliseconds / 1000 + 1) * 1000 + tickPhaseMilliseconds;
+    UpdateTimer = new tovana::Timer(services.clock, QDateTime::fromMSecsSinceEpoch(firstTick, Qt::UTC), tickInterval,
+                                    this);
+    connect(UpdateTimer, &tovana::Timer::fired, this, &TovanaMenu::UpdateMenuDisplay);
+    OpenOnStartTimer = new tovana::Timer(services.clock, startupDelay, tovana::Timer::Repeat::Once, this);
+    connect(OpenOnStartTimer, &tovana::Timer::fired, this, &TovanaMenu::DoOpenOnStartup);
+
+    // Today's recurring alarms are loaded here once the alarms exist.
+}
+
+TovanaMenu::~TovanaMenu()
+{
+    stopTimers();
+    services.notifications.removeObserver(this);
+}
+
+void TovanaMenu::observe()
+{
+    tovana::DistributedNotificationCenter& centre = services.notifications;
+    QString refusal;
+    const auto add = [&](const QString& name, tovana::DistributedNotificationCenter::Handler handler) {
+        const tovana::Status added = centre.addObserver(this, name, std::move(handler));
+        if (!added && refusal.isEmpty())
+            refusal = added.error();
+    };
+    const auto zone = [this](const Notification& n) { zoneNotice(n); };
+    const auto refresh = [this](const Notification& n) { defaultsChanged(&n); };
+
+    add(SystemTimeZoneDidChangeNotification, zone);
+    // One-shot alarms from the alarm window's snooze are observed here once
+    // the alarms exist.
+    add(LanguagePreferencesChangedNotification, zone);
+    // The calendar window's close notice, and the stock portfolio and stock
+    // options notices, are observed here once the calendar item and the stock
+    // menu exist.
+    add(TovanaUpdateNotification, refresh);
+    add(TovanaLocationChangeNotification, refresh);
+    // The chime options and the floating clocks' settings are observed here
+    // once chimes and floating clocks exist.
+    add(TovanaMenuBarPrefsChangeNotification, [this](const Notification& n) { LoadMenuBarOptions(&n); });
+    if (!refusal.isEmpty())
+        logLine(u"TovanaMenu: the suite's notifications cannot be heard: %1"_s.arg(refusal));
+
+    connect(&services.clock, &tovana::Clock::systemTimeZoneChanged, this, &TovanaMenu::TimeZoneChanged);
+    // Timers stop while the machine sleeps and the wall clock may have been
+    // set; both arrive as a jump of the clock.
+    connect(&services.clock, &tovana::Clock::wallClockJumped, this, [this] { ForceMenuUpdate(); });
+}
+
+void TovanaMenu::stopTimers()
+{
+    // The alarm and stock timers are stopped here too once they exist.
+    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer}) {
+        if (*timer) {
+            (*timer)->invalidate();
+            (*timer)->deleteLater();
+            *timer = nullptr;
+        }
+    }
+}
+
+void TovanaMenu::willUnload()
+{
+    if (unloaded)
+        return;
+    unloaded = true;
+    debugLine(u"enter willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
+    disconnect(&services.clock, nullptr, this, nullptr);
+    services.notifications.removeObserver(this);
+    // The network-interface watcher is released here once it exists.
+    // The start-up timer goes too: its actions make no sense once unloading.
+    stopTimers();
+    // The fetchers of the network information and the stock quotes, and the
+    // floating clocks' window, are released here once they exist.
+    tovana::MenuExtra::willUnload();
+    debugLine(u"exit willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
+}
+
+void TovanaMenu::LoadMenuBarOptions(const Notification* notification)
+{
+    const bool netInfoWasEnabled = settings.bNetInfoEnabled;
+    SettingsDomain& suite = suiteDomain();
+    suite.synchronise();
+
+    lastDay = -1;
+    images.resetWidths();
+
+    const std::optional<QString> packed = notification ? notification->object.text() : std::nullopt;
+    if (packed) {
+        const MenuBarPrefsString values = MenuBarPrefsString::scan(*packed, settings.bNetInfoEnabled);
+        settings.menuFlags = values.menuFlags;
+        settings.MenuItemFlags = values.MenuItemFlags;
+        settings.bNetInfoEnabled = values.netInfoEnabled;
+    } else {
+        settings.bNetInfoEnabled = switchSetting(suite, u"NetInfoEnabled"_s);
+        settings.menuFlags = integerSetting(suite, u"MenuBarOptBits"_s, MenuBarFlags::readerDefault);
+        settings.MenuItemFlags = integerSetting(suite, u"MenuItemOptBits"_s, MenuItemFlags::readerDefault);
+    }
+    needMenuUdate = 1;
+
+    if (notification && settings.bNetInfoEnabled && !netInfoWasEnabled) {
+        // The external address is looked up here once the tool tip's network
+        // information exists.
+    }
+
+    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"DateFont"_s, 14, u"LucidaGrande"_s))
+        settings.DateFont = *font;
+    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"TimeFont"_s, 14, u"LucidaGrande"_s))
+        settings.TimeFont = *font;
+    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"LocFont"_s, 14, u"Helvetica"_s))
+        settings.LocFont = *font;
+
+    settings.NSdateFormat = CopyAnnotateString(u"CustomDate"_s).value_or(u"%a %1d %b"_s);
+    settings.NStimeFormat = CopyAnnotateString(u"CustomTime"_s).value_or(u"%H:%M %Z"_s);
+    CheckForSecFormat();
+
+    settings.timeColor = myGetColorFromDefaults(u"TextColorTime"_s, QColor(255, 0, 0));
+    settings.dateColor = myGetColorFromDefaults(u"TextColorDate"_s, QColor(0, 0, 255));
+}
+
+void TovanaMenu::CheckForSecFormat()
+{
+    settings.hasSec = 0;
+    if (MenuBarSettings::showsSeconds(settings.NStimeFormat))
+        settings.hasSec = 1;
+    if (MenuBarSettings::showsSeconds(settings.NSdateFormat))
+        settings.hasSec = 1;
+}
+
+void TovanaMenu::defaultsChanged(const Notification* notification)
+{
+    const int itemFlagsBefore = settings.MenuItemFlags;
+    suiteDomain().synchronise();
+    // The world-clock locations are read again here once the location items
+    // exist.
+    LoadMenuBarOptions();
+    // The chime and alarm options and the floating clocks' settings are read
+    // again here once those features exist.
+    if (notification) {
+        if (settings.MenuItemFlags != itemFlagsBefore) {
+            // The menu's optional items are rebuilt here once the menu exists.
+        }
+        UpdateMenuDisplay();
+    }
+}
+
+void TovanaMenu::zoneNotice(const Notification& notification)
+{
+    // The notice may come before the clock's own look at the zone files.
+    if (auto* system = qobject_cast<tovana::SystemClock*>(&services.clock))
+        system->recheck();
+    debugLine(u"TimeZoneChanged: %1"_s.arg(notification.name));
+    TimeZoneChanged();
+}
+
+void TovanaMenu::TimeZoneChanged()
+{
+    zoneClock.setZone(services.clock.systemTimeZone());
+    lastDay = -1;
+    if (tovana::debugEnabled()) {
+        const QTimeZone& zone = zoneClock.zone();
+        debugLine(u"TimeZoneChanged: now %1 (%2)"_s.arg(QString::fromUtf8(zone.id()),
+                                                         tovana::TimeZones::abbreviation(zone, services.clock.now())));
+    }
+}
+
+void TovanaMenu::ForceMenuUpdate()
+{
+    lastDay = -1;
+    // The tool tip asks for the network information again here once it exists.
+    // No alarm can be pending before the alarms exist.
+    logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(0));
+    // A wake alarm is sent, the pending alarms' timer re-armed and today's
+    // recurring alarms reloaded here once the alarms exist.
+}
+
+void TovanaMenu::DoOpenOnStartup()
+{
+    if (OpenOnStartTimer) {
+        OpenOnStartTimer->invalidate();
+        OpenOnStartTimer->deleteLater();
+        OpenOnStartTimer = nullptr;
+    }
+    const SettingsDomain& suite = suiteDomain();
+    if (!switchSetting(suite, u"WelcomeDisplayed"_s)) {
+        // The main application is launched here and asked for its menu-bar
+        // preferences, for the first run.
+        logLine(u"Not opening the Tovana preferences for the first run: launching Tovana is not available yet"_s);
+    }
+    if (switchSetting(suite, u"FloaterHotKeyEnabled"_s) || switchSetting(suite, u"CalHotKeyEnabled"_s)) {
+        // The main application owns the hot keys, so it is opened here.
+        logLine(u"Not starting Tovana for its hot keys: launching Tovana is not available yet"_s);
+    }
+    if (switchSetting(suite, u"ShowFloater"_s)) {
+        // The floating clocks are shown here and their menu item built.
+        logLine(u"Not showing the floating clocks at start-up: they are not available yet"_s);
+    }
+    if (switchSetting(suite, u"CalOpenOnStartup"_s)) {
+        // The calendar window is shown here.
+        logLine(u"Not showing the calendar at start-up: it is not available yet"_s);
+    }
+    // The stock options and portfolio are loaded, the external address looked
+    // up (with network information on) and the location items refreshed here
+    // once those features exist.
+}
+
+void TovanaMenu::UpdateMenuDisplay()
+{
+    const qint64 nowMilliseconds = services.clock.now().toMSecsSinceEpoch();
+    const LocalTime now = zoneClock.localTime(nowMilliseconds);
+    const TickPlan plan = planTick(now, lastDay, settings.menuFlags, settings.hasSec != 0);
+
+    // The floating clocks are set to the time here (at second 0, every second
+    // while they show seconds, and after a full refresh) once they exist.
+
+    if (plan.analogIcon)
+        drawAnalogIcon(now);
+    else if (plan.formatText)
+        drawText(plan, nowMilliseconds);
+
+    if (plan.dayStep)
+        announceNewDay();
+    lastDay = plan.newLastDay;
+
+    if (plan.wholeMinute) {
+        // The chimes strike here (quarters, hours, quiet hours) once they exist.
+        if (plan.resetWidths)
+            images.resetWidths();
+        if (plan.midnight)
+            announceNewDay();
+    }
+    // The tool tip is refreshed here while it waits for the network
+    // information, once that exists.
+}
+
+void TovanaMenu::announceNewDay()
+{
+    // The tool tip is rebuilt and today's recurring alarms are loaded here once
+    // the network information and the alarms exist.
+    const tovana::Status posted = services.notifications.post(TovanaUpdateCalNotification);
+    if (!posted)
+        debugLine(u"TovanaMenu: %1 not posted: %2"_s.arg(TovanaUpdateCalNotification, posted.error()));
+}
+
+QImage TovanaMenu::loadDial() const
+{
+    if (devicePixelRatio() > 1.0) {
+        QImage dense(m_bundle.pathForResource(u"Clock_Base@2x"_s, u"png"_s));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
+    return QImage(m_bundle.pathForResource(u"Clock_Base"_s, u"png"_s));
+}
+
+void TovanaMenu::drawAnalogIcon(const LocalTime& now)
+{
+    if (clockImage.isNull())
+        clockImage = loadDial();
+    if (clockImage.isNull()) {
+        if (title() != u"?")
+            setTitle(u"?"_s);
+        if (!image().isNull())
+            setImage(QImage());
+        setSpokenText(u"?"_s);
+        return;
+    }
+    const QImage drawn = MenuBarImages::analogIcon(clockImage, ClockHands::at(now.hour, now.minute, now.second));
+    if (!title().isEmpty())
+        setTitle(QString());
+    SetViewWidth(clockImage.deviceIndependentSize().width());
+    setImage(drawn);
+    const int minuteOfDay = now.hour * 60 + now.minute;
+    if (minuteOfDay != spokenMinute) {
+        spokenMinute = minuteOfDay;
+        setSpokenText(spokenClockTime(now.hour, now.minute));
+    }
+}
+
+void TovanaMenu::drawText(const TickPlan& plan, qint64 nowMilliseconds)
+{
+    spokenMinute = -1;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMilliseconds, Qt::UTC);
+    const QTimeZone& zone = zoneClock.zone();
+    const QLocale locale;
+    const auto formatTime = [&](QString format) {
+        format = tovana::CalendarFormat::withZoneAbbreviation(format, tovana::TimeZones::abbreviation(zone, now),
+                                                              tovana::CalendarFormat::Occurrence::All);
+        return tovana::CalendarFormat::describeInstant(now, zone, format, locale);
+    };
+    const auto timeText = [&] {
+        QString format = settings.NStimeFormat;
+        if (plan.blankSeparators)
+            format.replace(u':', u' ');
+        return formatTime(format);
+    };
+    // A screen reader gets the time with its separators, blinking or not.
+    const auto spokenTime = [&](const QString& shown) {
+        return plan.blankSeparators ? formatTime(settings.NStimeFormat) : shown;
+    };
+    const bool timeShadow = settings.menuFlags & MenuBarFlags::TimeShadow;
+    const bool dateShadow = settings.menuFlags & MenuBarFlags::DateShadow;
+
+    switch (plan.textImage) {
+    case TickPlan::TextImage::None:
+        return;
+    case TickPlan::TextImage::DateThenTime: {
+        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
+        const QString time = timeText();
+        _updateMenuBarClockRight(date + u' ', dateShadow, time, timeShadow);
+        setSpokenText(date + u' ' + spokenTime(time));
+        return;
+    }
+    case TickPlan::TextImage::TimeThenDate: {
+        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
+        const QString time = timeText();
+        _updateMenuBarClockLeft(time + u' ', timeShadow, date, dateShadow);
+        setSpokenText(spokenTime(time) + u' ' + date);
+        return;
+    }
+    case TickPlan::TextImage::DateAlone:
+    case TickPlan::TextImage::DateAloneIfChanged: {
+        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
+        if (plan.textImage == TickPlan::TextImage::DateAloneIfChanged && date == lastDateText)
+            return;
+        _updateMenuBarClockDate(date, dateShadow);
+        setSpokenText(date);
+        return;
+    }
+    case TickPlan::TextImage::TimeAlone: {
+        const QString time = timeText();
+        _updateMenuBarClockTime(time, timeShadow);
+        setSpokenText(spokenTime(time));
+        return;
+    }
+    }
+}
+
+void TovanaMenu::_updateMenuBarClockTime(const QString& time, bool timeShadow)
+{
+    showTextImage(images.oneText({time, settings.TimeFont, settings.timeColor, timeShadow}, extraHeight,
+                                 devicePixelRatio()));
+}
+
+void TovanaMenu::_updateMenuBarClockDate(const QString& date, bool dateShadow)
+{
+    lastDateText = date;
+    showTextImage(images.oneText({date, settings.DateFont, settings.dateColor, dateShadow}, extraHeight,
+                                 devicePixelRatio()));
+}
+
+void TovanaMenu::_updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow)
+{
+    showTextImage(images.twoTexts({date, settings.DateFont, settings.dateColor, dateShadow},
+                                  {time, settings.TimeFont, settings.timeColor, timeShadow}, extraHeight,
+                                  devicePixelRatio()));
+}
+
+void TovanaMenu::_updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow)
+{
+    showTextImage(images.twoTexts({time, settings.TimeFont, settings.timeColor, timeShadow},
+                                  {date, settings.DateFont, settings.dateColor, dateShadow}, extraHeight,
+                                  devicePixelRatio()));
+}
+
+void TovanaMenu::showTextImage(const QImage& image)
+{
+    MBimageSize = image.deviceIndependentSize();
+    MenuBartile = image;
+    if (!title().isEmpty())
+        setTitle(QString());
+    SetViewWidth(MBimageSize.width());
+    setImage(image);
+}
+
+void TovanaMenu::setSpokenText(const QString& text)
+{
+    if (accessibleName() != text)
+        setAccessibleName(text);
+}
+
+void TovanaMenu::SetViewWidth(double width)
+{
+    extraWidth = width;
+    // The view takes the new length as its width when the extra changes.
+    setLength(width);
+    if (clockView)
+        clockView->update();
+}
+
+void TovanaMenu::loadProductIcon()
+{
+    const QImage source(m_bundle.pathForResource(u"Tovana"_s, u"png"_s));
+    if (source.isNull()) {
+        logLine(u"TovanaMenu: the product icon \"Tovana\" is missing from the bundle"_s);
+    } else {
+        icon = scaledIcon(source, 20, devicePixelRatio());
+        iconSelected = scaledIcon(source, 24, devicePixelRatio());
+    }
+    setImage(icon);
+    setAlternateImage(iconSelected);
+}
+
+double TovanaMenu::devicePixelRatio() const
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+void TovanaMenu::revealSettingsFile()
+{
+    const QString path = tovana::Paths::map(u"~/Library/Preferences/"_s + appTovanaPrefs + u".plist"_s);
+    const tovana::Status shown = services.desktop.reveal(path);
+    if (!shown)
+        logLine(u"TovanaMenu: cannot show the settings file: %1"_s.arg(shown.error()));
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "MenuBarImages.h"
+#include "MenuBarSettings.h"
+#include "TickPlan.h"
+#include "TovanaMenuServices.h"
+#include "ZoneClock.h"
+
+#include "bundle/Bundle.h"
+#include "menubar/MenuExtra.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+
+class QMenu;
+class TovanaMenuView;
+
+namespace tovana {
+class Timer;
+struct Notification;
+} // namespace tovana
+
+// The clock in the menu bar: the menu extra of the TovanaMenu plug-in
+// (bundle "com.norvane.TovanaMenu2").
+//
+// It reads the menu-bar settings of the suite domain "com.norvane.Tovana2",
+// draws the time and the date in the user's formats (or a small analog clock)
+// once a second, announces a new day to the calendar, and follows the
+// notifications through which the main application and the system reach it.
+// It lives on the menu-bar server's main thread; times come from the injected
+// Clock and are shown in its system time zone.
+class TovanaMenu : public tovana::MenuExtra {
+    Q_OBJECT
+
+public:
+    // The factory of the plug-in: the extra for the bundle at bundlePath with
+    // the process's own services, or null (and a log line) when that folder is
+    // not a bundle.
+    static tovana::MenuExtra* create(const QString& bundlePath);
+
+    // Reads the settings, draws the clock, starts observing and arms the
+    // one-second tick and the start-up actions two seconds later. The debug
+    // level starts at 2 when Option is held, else at 0. A path that is no
+    // bundle gives a clock without its resources ("?" for the analog icon).
+    TovanaMenu(const QString& bundlePath, const TovanaMenuServices& services, QObject* parent = nullptr);
+    ~TovanaMenu() override;
+
+    // Stops the timers and every observation. Safe to call twice.
+    void willUnload() override;
+
+    // The tick: redraws what the time asks for, announces a new day.
+    void UpdateMenuDisplay();
+
+    // Reads the menu-bar settings again: from the packed options text of the
+    // notification when it has one, else from the suite domain. Nothing is
+    // redrawn here; the next tick redraws everything.
+    void LoadMenuBarOptions(const tovana::Notification* notification = nullptr);
+    // The general refresh after TovanaUpdateNotification and the location
+    // notice: everything is read again, and with a notification the clock is
+    // redrawn at once.
+    void defaultsChanged(const tovana::Notification* notification = nullptr);
+    // The system time zone (or the user's language) changed.
+    void TimeZoneChanged();
+    // The machine woke or the wall clock was set: everything is redrawn.
+    void ForceMenuUpdate();
+    // The start-up actions, run once by the start-up timer.
+    void DoOpenOnStartup();
+    // hasSec from the two formats.
+    void CheckForSecFormat();
+
+    // The extra's width in the bar, and its view's.
+    void SetViewWidth(double width);
+
+    // Shows the suite's settings file in the file manager.
+    void revealSettingsFile();
+
+    const MenuBarSettings& menuBarSettings() const { return settings; }
+    const tovana::Bundle& bundle() const { return m_bundle; }
+
+private:
+    void observe();
+    void drawAnalogIcon(const LocalTime& now);
+    void drawText(const TickPlan& plan, qint64 nowMilliseconds);
+    void _updateMenuBarClockTime(const QString& time, bool timeShadow);
+    void _updateMenuBarClockDate(const QString& date, bool dateShadow);
+    void _updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow);
+    void _updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow);
+    void showTextImage(const QImage& image);
+    void setSpokenText(const QString& text);
+    void zoneNotice(const tovana::Notification& notification);
+    void announceNewDay();
+    void loadProductIcon();
+    QImage loadDial() const;
+    double devicePixelRatio() const;
+    void stopTimers();
+
+    TovanaMenuServices services;
+    tovana::Bundle m_bundle;
+
+    MenuBarSettings settings;
+    // Day of the month seen by the last tick; -1 asks the next tick for a full
+    // redraw and for the new-day announcement.
+    int lastDay = -1;
+    // Set when the menu's option items must be rebuilt at its next opening.
+    int needMenuUdate = 0;
+    // Height of the menu-bar images: the bar's thickness minus 1.
+    double extraHeight = 0;
+    double extraWidth = 0;
+
+    ZoneClock zoneClock;   // the system zone's wall clock, for the tick's decisions
+    MenuBarImages images;  // text images and their widest-text memory
+    QImage clockImage;     // the analog icon's dial, loaded on first use
+    QImage icon;           // the product icon at 20 by 20
+    QImage iconSelected;   // the product icon at 24 by 24
+    QSizeF MBimageSize;    // size of the last text image
+    QImage MenuBartile;    // the last text image
+    QString lastDateText;  // what the date-alone image shows
+    int spokenMinute = -1; // the minute the analog icon's accessible name tells
+
+    QPointer<TovanaMenuView> clockView; // given to the base, which owns it
+    QPointer<QMenu> clockMenu;          // likewise
+    QPointer<tovana::Timer> UpdateTimer;
+    QPointer<tovana::Timer> OpenOnStartTimer;
+    bool unloaded = false;
+};

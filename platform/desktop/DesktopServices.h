@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QString>
+
+namespace tovana {
+
+// Hands files and folders to the desktop: the user's file manager, or the
+// application the desktop opens that kind of file with. A small interface so
+// that code which opens things can be tested with RecordingDesktopServices.
+//
+// Paths are absolute local paths. Nothing here waits for the opened program;
+// a success means the desktop accepted the request. Main thread only.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    // Opens the file or folder with the desktop's default handler. Fails for a
+    // path that does not exist or that the desktop refused.
+    virtual Status open(const QString& path) = 0;
+
+    // Shows the file in the file manager by opening the folder that holds it
+    // (a file that is not written yet still has its folder shown). Fails when
+    // the folder does not exist either.
+    virtual Status reveal(const QString& path) = 0;
+
+    // The desktop's own services (QDesktopServices, which starts xdg-open
+    // with an argument list, never through a shell).
+    static DesktopServices& system();
+
+protected:
+    DesktopServices() = default;
+    DesktopServices(const DesktopServices&) = default;
+    DesktopServices& operator=(const DesktopServices&) = default;
+};
+
+} // namespace tovana

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "desktop/DesktopServices.h"
+
+#include <QList>
+#include <QString>
+
+namespace tovana {
+
+// Desktop services for tests: every request is kept, in order, and succeeds
+// (or fails with the reason set by failWith()); nothing is opened.
+class RecordingDesktopServices final : public DesktopServices {
+public:
+    enum class Kind { Open, Reveal };
+    struct Request {
+        Kind kind;
+        QString path;
+        friend bool operator==(const Request&, const Request&) = default;
+    };
+
+    Status open(const QString& path) override { return record(Kind::Open, path); }
+    Status reveal(const QString& path) override { return record(Kind::Reveal, path); }
+
+    const QList<Request>& requests() const { return m_requests; }
+    // Empty: requests succeed again.
+    void failWith(const QString& reason) { m_failure = reason; }
+
+private:
+    Status record(Kind kind, const QString& path)
+    {
+        m_requests.append({kind, path});
+        return m_failure.isEmpty() ? Status() : Status::failure(m_failure);
+    }
+
+    QList<Request> m_requests;
+    QString m_failure;
+};
+
+} // namespace tovana

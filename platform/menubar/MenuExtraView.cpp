@@ -1,0 +1,218 @@
+#include "MenuExtraView.h"
+
+#include "MenuExtra.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QtMath>
+
+#include <algorithm>
+#include <bit>
+
+namespace tovana {
+
+namespace {
+
+// Qt's buttons are single bits in the order left, right, middle, back,
+// forward, ...; the bit's place is the button number the handlers expect.
+int buttonNumberOf(Qt::MouseButton button)
+{
+    const auto bits = static_cast<unsigned>(button);
+    return bits == 0 ? 0 : std::countr_zero(bits);
+}
+
+QRectF centred(const QSizeF& size, const QRectF& in)
+{
+    return QRectF(in.left() + (in.width() - size.width()) / 2, in.top() + (in.height() - size.height()) / 2,
+                  size.width(), size.height());
+}
+
+} // namespace
+
+MenuExtraView::MenuExtraView(MenuExtra* extra, QWidget* parent)
+    : QWidget(parent), m_extra(extra)
+{
+    if (extra) {
+        connect(extra, &MenuExtra::changed, this, &MenuExtraView::followExtra);
+        connect(extra, &MenuExtra::menuWillOpen, this, [this] { update(); });
+        connect(extra, &MenuExtra::menuDidClose, this, [this] { update(); });
+    }
+    followExtra();
+}
+
+void MenuExtraView::followExtra()
+{
+    if (!m_extra)
+        return;
+    setFixedSize(qCeil(m_extra->length()), MenuExtra::barThickness());
+    setToolTip(m_extra->toolTip());
+    setAccessibleName(m_extra->accessibleName());
+    update();
+}
+
+QSize MenuExtraView::sizeHint() const
+{
+    if (!m_extra)
+        return QSize(0, MenuExtra::barThickness());
+    return QSize(qCeil(m_extra->length()), MenuExtra::barThickness());
+}
+
+QRectF MenuExtraView::frameInWindow() const
+{
+    return QRectF(QPointF(mapTo(window(), QPoint(0, 0))), QSizeF(size()));
+}
+
+void MenuExtraView::drawRect(QPainter& painter, const QRectF& rect)
+{
+    if (!m_extra)
+        return;
+    const bool down = m_extra->isMenuDown();
+    if (down)
+        painter.fillRect(rect, palette().highlight());
+    QImage image = m_extra->image();
+    if (down && !m_extra->alternateImage().isNull())
+        image = m_extra->alternateImage();
+    if (!image.isNull()) {
+        painter.drawImage(centred(image.deviceIndependentSize(), rect), image);
+        return;
+    }
+    if (m_extra->title().isEmpty())
+        return;
+    painter.setPen(down ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, m_extra->title());
+}
+
+void MenuExtraView::mouseDown(const MenuExtraMouseEvent&)
+{
+    passClickOn();
+}
+
+void MenuExtraView::mouseUp(const MenuExtraMouseEvent&)
+{
+}
+
+void MenuExtraView::passClickOn()
+{
+    if (m_extra && !m_pressClosedMenu)
+        m_extra->popUpMenu();
+}
+
+void MenuExtraView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawRect(painter, QRectF(rect()));
+}
+
+void MenuExtraView::mousePressEvent(QMouseEvent* event)
+{
+    press(event, event->position());
+}
+
+void MenuExtraView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Some platforms send the double click after the second press, with the
+    // press's time; others instead of it. Only the latter is a new press.
+    if (m_havePress && event->timestamp() == m_lastPressTime && event->button() == m_lastPressButton) {
+        event->accept();
+        return;
+    }
+    press(event, event->position(), true);
+}
+
+void MenuExtraView::mouseReleaseEvent(QMouseEvent* event)
+{
+    release(event, event->position());
+}
+
+bool MenuExtraView::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    auto* menu = qobject_cast<QMenu*>(watched);
+    const bool awaited = menu && menu == m_releaseFrom && type == QEvent::MouseButtonRelease;
+    if (!m_extra || !menu || (!m_extra->isMenuDown() && !awaited))
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF local = QPointF(mapFromGlobal(mouse->globalPosition().toPoint()));
+    if (awaited) {
+        // The release that ends a press taken from the menu, wherever it is.
+        menu->removeEventFilter(this);
+        m_releaseFrom = nullptr;
+        release(mouse, local);
+        return true;
+    }
+    if (!rect().contains(local.toPoint()) || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonRelease) {
+        release(mouse, local);
+    } else if (type == QEvent::MouseButtonDblClick && m_havePress && mouse->timestamp() == m_lastPressTime) {
+        // The repeat of a press already handled.
+    } else {
+        QPointer<MenuExtraView> self(this);
+        press(mouse, local, type == QEvent::MouseButtonDblClick);
+        // The press closed the menu, which stops the extra's watch on it; its
+        // release may still come to the menu's window.
+        if (self && m_extra && !m_extra->isMenuDown()) {
+            m_releaseFrom = menu;
+            menu->installEventFilter(this);
+        }
+    }
+    return true;
+}
+
+MenuExtraMouseEvent MenuExtraView::describe(QMouseEvent* event, const QPointF& localPosition) const
+{
+    MenuExtraMouseEvent described;
+    described.modifiers = event->modifiers();
+    described.buttonNumber = buttonNumberOf(event->button());
+    described.clickCount = m_clickCount;
+    described.location = localPosition;
+    described.windowLocation = QPointF(mapTo(window(), QPoint(0, 0))) + localPosition;
+    return described;
+}
+
+void MenuExtraView::press(QMouseEvent* event, const QPointF& localPosition, bool doubleClick)
+{
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QPointF global = event->globalPosition();
+    const bool continues = m_havePress && event->button() == m_lastPressButton &&
+                           event->timestamp() - m_lastPressTime <= ulong(hints->mouseDoubleClickInterval()) &&
+                           (global - m_lastPressGlobal).manhattanLength() <= hints->mouseDoubleClickDistance();
+    m_clickCount = continues ? m_clickCount + 1 : 1;
+    // The platform has judged it a double click already.
+    if (doubleClick)
+        m_clickCount = std::max(m_clickCount, 2);
+    m_havePress = true;
+    m_lastPressTime = event->timestamp();
+    m_lastPressButton = event->button();
+    m_lastPressGlobal = global;
+    event->accept();
+
+    // A press while the menu is down closes it; passClickOn() must not open
+    // it again within the same press.
+    QPointer<MenuExtraView> self(this);
+    m_pressClosedMenu = m_extra && m_extra->isMenuDown();
+    if (m_pressClosedMenu)
+        m_extra->closeMenu();
+    mouseDown(describe(event, localPosition));
+    if (self)
+        m_pressClosedMenu = false;
+}
+
+void MenuExtraView::release(QMouseEvent* event, const QPointF& localPosition)
+{
+    // Whichever window delivers it, a press has one release.
+    if (m_releaseFrom) {
+        m_releaseFrom->removeEventFilter(this);
+        m_releaseFrom = nullptr;
+    }
+    event->accept();
+    mouseUp(describe(event, localPosition));
+}
+
+} // namespace tovana

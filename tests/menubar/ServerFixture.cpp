@@ -1,0 +1,157 @@
+#include "ServerFixture.h"
+
+#include "menubar/MenuBarNames.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace tovana::test {
+
+namespace {
+
+constexpr int waitMs = 20000;
+
+} // namespace
+
+PrivateBus::PrivateBus()
+{
+    m_daemon.setProgram(u"dbus-daemon"_s);
+    m_daemon.setArguments({u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
+    // As root it complains about its file limit on every start; a daemon
+    // that fails shows as ok() == false.
+    m_daemon.setStandardErrorFile(QProcess::nullDevice());
+    m_daemon.start();
+    if (!m_daemon.waitForStarted(waitMs))
+        return;
+    QByteArray line;
+    while (!line.contains('\n') && m_daemon.waitForReadyRead(waitMs))
+        line += m_daemon.readAllStandardOutput();
+    m_address = QString::fromUtf8(line.trimmed());
+}
+
+PrivateBus::~PrivateBus()
+{
+    if (m_daemon.state() != QProcess::NotRunning) {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(waitMs))
+            m_daemon.kill();
+        m_daemon.waitForFinished(waitMs);
+    }
+}
+
+bool PrivateBus::isOwned(const QString& name) const
+{
+    const QString connectionName = u"menubar-test-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    bool owned = false;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(m_address, connectionName);
+        owned = connection.isConnected() && connection.interface()->isServiceRegistered(name).value();
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return owned;
+}
+
+ServerProcess::ServerProcess(const PrivateBus& bus, const QString& probeLog)
+    : m_bus(bus), m_environment(QProcessEnvironment::systemEnvironment())
+{
+    m_environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
+    m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    m_environment.insert(u"TOVANA_PROBE_LOG"_s, probeLog);
+    m_environment.remove(u"DISPLAY"_s);
+    m_environment.remove(u"WAYLAND_DISPLAY"_s);
+    m_process.setProcessEnvironment(m_environment);
+    // A file rather than a pipe: a test reads it while it waits on the bus,
+    // with no event loop to drain a pipe.
+    m_outputFile = probeLog + u".server"_s;
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_outputFile, QIODevice::Append);
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        stop();
+}
+
+bool ServerProcess::start(const QStringList& arguments)
+{
+    const QString connectionName = u"menubar-test-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    bool registered = false;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(m_bus.address(), connectionName);
+        if (!connection.isConnected())
+            return false;
+        QDBusServiceWatcher watcher(menuBarNames::busName(), connection, QDBusServiceWatcher::WatchForRegistration);
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, [&] {
+            registered = true;
+            loop.quit();
+        });
+        QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        m_process.start(QStringLiteral(TOVANA_MENUBAR_SERVER), arguments);
+        timeout.start(waitMs);
+        // The name may have been taken before the watcher saw it.
+        if (connection.interface()->isServiceRegistered(menuBarNames::busName()).value())
+            registered = true;
+        if (!registered)
+            loop.exec();
+        QObject::disconnect(&m_process, nullptr, &loop, nullptr);
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return registered && m_process.state() == QProcess::Running;
+}
+
+int ServerProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    m_process.terminate();
+    return waitForExit();
+}
+
+int ServerProcess::waitForExit()
+{
+    if (!m_process.waitForFinished(waitMs) && m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(waitMs);
+        return -1;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QString ServerProcess::output()
+{
+    QFile log(m_outputFile);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+CommandResult runCommand(const QProcessEnvironment& environment, const QStringList& arguments)
+{
+    QProcess command;
+    command.setProcessEnvironment(environment);
+    command.start(QStringLiteral(TOVANA_MENUBAR_SERVER), arguments);
+    CommandResult result;
+    if (!command.waitForFinished(waitMs)) {
+        command.kill();
+        command.waitForFinished(waitMs);
+        return result;
+    }
+    result.exitCode = command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
+    result.standardOutput = QString::fromUtf8(command.readAllStandardOutput());
+    result.standardError = QString::fromUtf8(command.readAllStandardError());
+    return result;
+}
+
+} // namespace tovana::test
