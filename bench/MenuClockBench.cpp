@@ -1,6 +1,6 @@
 // The clock menu extra's once-a-second tick, measured with its allocations.
-// Its own program: the extra is a widget and needs a QApplication, and the
-// replaced allocators below count this program's allocations only.
+// Its own program: the replaced allocators below count this program's
+// allocations only.
 #include "MenuBarFlags.h"
 #include "TovanaMenu.h"
 
@@ -11,7 +11,6 @@
 #include "settings/SettingsDomain.h"
 #include "time/VirtualClock.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QDateTime>
 #include <QTemporaryDir>
