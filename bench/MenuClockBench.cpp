@@ -1,6 +1,7 @@
 // The clock menu extra's once-a-second tick, measured with its allocations.
 // Its own program: the replaced allocators below count this program's
 // allocations only.
+
 #include "MenuBarFlags.h"
 #include "TovanaMenu.h"
 
