@@ -1,5 +1,6 @@
 #include "Environment.h"
-#include "ServerFixture.h"
+#include "PrivateBus.h"
+#include "ServerProcess.h"
 #include "TestSupport.h"
 
 #include "menubar/CoreMenuExtra.h"

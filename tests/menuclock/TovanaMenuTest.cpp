@@ -3,8 +3,8 @@
 #include "TovanaMenuView.h"
 
 #include "Environment.h"
+#include "LogCapture.h"
 #include "NotificationRecorder.h"
-#include "SharedTestSupport.h"
 #include "TestSupport.h"
 
 #include "ColourString.h"
@@ -369,8 +369,12 @@ TEST_F(TovanaMenuTest, AJumpOfTheWallClockRedrawsEverything)
 
 TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
 {
-    const QString welcome = u"Not opening the Tovana preferences for the first run: launching Tovana is not available yet"_s;
-    const QString hotKeys = u"Not starting Tovana for its hot keys: launching Tovana is not available yet"_s;
+    // This bundle is not inside the main application's, so what needs the
+    // main application fails, once the registry has answered.
+    const QString unplaced = u"the clock extra (%1) is not inside a \"Tovana 2.app\" bundle"_s.arg(
+        QString::fromUtf8(TOVANA_MENU_BUNDLE));
+    const QString welcome = u"Not launching Tovana 2 for \"com.norvane.Tovana2\": "_s + unplaced;
+    const QString hotKeys = u"Not starting Tovana 2: "_s + unplaced;
     const QString calendar = u"Not showing the calendar at start-up: it is not available yet"_s;
     const QString floating = u"Not showing the floating clocks at start-up: they are not available yet"_s;
     const struct {
@@ -383,7 +387,7 @@ TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
         {"a hot key needs the main application even without the calendar",
          {{u"WelcomeDisplayed"_s, true}, {u"CalHotKeyEnabled"_s, true}}, {hotKeys}},
         {"everything", {{u"FloaterHotKeyEnabled"_s, true}, {u"ShowFloater"_s, true}, {u"CalOpenOnStartup"_s, true}},
-         {welcome, hotKeys, floating, calendar}},
+         {floating, calendar, welcome, hotKeys}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

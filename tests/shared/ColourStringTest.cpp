@@ -1,9 +1,11 @@
 #include "ColourString.h"
 #include "TovanaPrefs.h"
 #include "Tovanatsv.h"
+#include "settings/SettingsDomain.h"
 
 #include "Environment.h"
-#include "SharedTestSupport.h"
+#include "LogCapture.h"
+#include "SettingsDomainHelpers.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

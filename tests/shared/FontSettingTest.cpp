@@ -2,9 +2,11 @@
 #include "TovanaLoadFonts.h"
 #include "TovanaPrefs.h"
 #include "fonts/FontCatalog.h"
+#include "settings/SettingsDomain.h"
 
 #include "Environment.h"
-#include "SharedTestSupport.h"
+#include "LogCapture.h"
+#include "SettingsDomainHelpers.h"
 #include "TestSupport.h"
 
 #include <QFontDatabase>

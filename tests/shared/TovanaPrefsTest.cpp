@@ -1,7 +1,9 @@
 #include "TovanaPrefs.h"
+#include "settings/SettingsDomain.h"
 
 #include "Environment.h"
-#include "SharedTestSupport.h"
+#include "LogCapture.h"
+#include "SettingsDomainHelpers.h"
 #include "TestSupport.h"
 
 #include <QDateTime>

@@ -83,7 +83,7 @@ protected:
     }
 
     tovana::test::ScopedXdgHome home;
-    tovana::test::PrivateBus bus;
+    tovana::test::PrivateBus bus{tovana::test::PrivateBus::SessionBus::PointsHere};
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<DistributedNotificationCenter> notifications;
 };

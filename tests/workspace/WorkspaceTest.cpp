@@ -148,7 +148,7 @@ protected:
     }
 
     tovana::test::ScopedXdgHome home;
-    tovana::test::PrivateBus bus;
+    tovana::test::PrivateBus bus{tovana::test::PrivateBus::SessionBus::PointsHere};
     QTemporaryDir dir;
     std::unique_ptr<Workspace> workspace;
     std::vector<std::unique_ptr<ChildProcess>> children;

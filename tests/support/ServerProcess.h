@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -8,28 +7,12 @@
 
 namespace tovana::test {
 
-// A D-Bus session bus of the test's own (dbus-daemon --session), so tests
-// that run a menu-bar server at the same time never meet on one bus name.
-// The daemon ends with the object.
-class PrivateBus {
-public:
-    PrivateBus();
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    bool ok() const { return !m_address.isEmpty(); }
-    QString address() const { return m_address; }
-    // Whether some process owns name on this bus now.
-    bool isOwned(const QString& name) const;
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
+class PrivateBus;
 
 // A tovana-menubar process (offscreen) on a private bus, with the test's
-// environment (its private home) and a log file the probe plug-in writes to.
+// environment as it is when the object is made (so a ScopedXdgHome made
+// before it gives the server the same private home) and a log file the probe
+// plug-in writes to. The bus must outlive the object.
 class ServerProcess {
 public:
     ServerProcess(const PrivateBus& bus, const QString& probeLog);
@@ -50,6 +33,7 @@ public:
     // What the servers of this log file wrote to stdout and stderr so far.
     QString output();
 
+    // The server's environment, for commands run against it.
     QProcessEnvironment environment() const { return m_environment; }
 
 private:
@@ -59,13 +43,15 @@ private:
     QString m_outputFile;
 };
 
-// Runs `tovana-menubar <arguments>` as a client against the bus; waits 20 s
-// at most.
+// What a `tovana-menubar <arguments>` command gave back.
 struct CommandResult {
     int exitCode = -1; // -1 when it crashed or did not end
     QString standardOutput;
     QString standardError;
 };
+
+// Runs `tovana-menubar <arguments>` as a client in that environment (the
+// server's, as a rule); waits 20 s at most.
 CommandResult runCommand(const QProcessEnvironment& environment, const QStringList& arguments);
 
 } // namespace tovana::test

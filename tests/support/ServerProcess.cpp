@@ -1,13 +1,14 @@
-#include "ServerFixture.h"
+#include "ServerProcess.h"
+
+#include "PrivateBus.h"
 
 #include "menubar/MenuBarNames.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QUuid>
 
@@ -20,44 +21,6 @@ namespace {
 constexpr int waitMs = 20000;
 
 } // namespace
-
-PrivateBus::PrivateBus()
-{
-    m_daemon.setProgram(u"dbus-daemon"_s);
-    m_daemon.setArguments({u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
-    // As root it complains about its file limit on every start; a daemon
-    // that fails shows as ok() == false.
-    m_daemon.setStandardErrorFile(QProcess::nullDevice());
-    m_daemon.start();
-    if (!m_daemon.waitForStarted(waitMs))
-        return;
-    QByteArray line;
-    while (!line.contains('\n') && m_daemon.waitForReadyRead(waitMs))
-        line += m_daemon.readAllStandardOutput();
-    m_address = QString::fromUtf8(line.trimmed());
-}
-
-PrivateBus::~PrivateBus()
-{
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(waitMs))
-            m_daemon.kill();
-        m_daemon.waitForFinished(waitMs);
-    }
-}
-
-bool PrivateBus::isOwned(const QString& name) const
-{
-    const QString connectionName = u"menubar-test-"_s + QUuid::createUuid().toString(QUuid::Id128);
-    bool owned = false;
-    {
-        QDBusConnection connection = QDBusConnection::connectToBus(m_address, connectionName);
-        owned = connection.isConnected() && connection.interface()->isServiceRegistered(name).value();
-    }
-    QDBusConnection::disconnectFromBus(connectionName);
-    return owned;
-}
 
 ServerProcess::ServerProcess(const PrivateBus& bus, const QString& probeLog)
     : m_bus(bus), m_environment(QProcessEnvironment::systemEnvironment())

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tovana::test {
+
+// Collects the suite's log lines (category "tovana") for its lifetime and
+// keeps every message off the console meanwhile. One at a time.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const QStringList& lines() const { return m_lines; }
+    bool contains(const QString& line) const { return m_lines.contains(line); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static LogCapture* s_current;
+    QtMessageHandler m_previous;
+    QStringList m_lines;
+};
+
+// Sets the suite's debug level (myDebug) for its lifetime.
+class ScopedDebugLevel {
+public:
+    explicit ScopedDebugLevel(int level);
+    ~ScopedDebugLevel();
+    ScopedDebugLevel(const ScopedDebugLevel&) = delete;
+    ScopedDebugLevel& operator=(const ScopedDebugLevel&) = delete;
+
+private:
+    int m_previous;
+};
+
+} // namespace tovana::test
