@@ -1,6 +1,7 @@
 #include "TovanaMenu.h"
 
 #include "ClockHands.h"
+#include "LaunchServices.h"
 #include "MenuBarPrefsString.h"
 #include "TovanaMenuView.h"
 
@@ -20,6 +21,7 @@
 #include "time/Clock.h"
 #include "time/SystemClock.h"
 #include "time/Timer.h"
+#include "workspace/Workspace.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -41,6 +43,8 @@ using tovana::logLine;
 namespace {
 
 const QString stringsTable = u"LocalizableMETovana2"_s;
+const QString tovanaProcessName = u"Tovana 2"_s;
+const QString warningsProcessName = u"Tovana 2 Warnings"_s;
 
 // The tick fires this long after each wall-clock second, so that the Timer's
 // fixed grid keeps every firing inside the second it is meant for (second 0
@@ -104,8 +108,9 @@ QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
 
 TovanaMenuServices TovanaMenuServices::system()
 {
+    static const std::unique_ptr<LaunchServices> launching = LaunchServices::onWorkspace(tovana::Workspace::shared());
     return {tovana::systemClock(), tovana::DistributedNotificationCenter::defaultCenter(),
-            tovana::DesktopServices::system()};
+            tovana::DesktopServices::system(), launching.get()};
 }
 
 tovana::MenuExtra* TovanaMenu::create(const QString& bundlePath)
@@ -126,6 +131,9 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
         m_bundle = *bundle;
     else
         logLine(u"TovanaMenu: %1; the clock runs without its resources"_s.arg(bundle.error()));
+
+    launcher = new ApplicationLauncher(services.clock, services.notifications,
+                                       services.launching ? *services.launching : LaunchServices::none(), this);
 
     needMenuUdate = 1;
     // The server holds the one reference to the extra.
@@ -228,7 +236,10 @@ void TovanaMenu::willUnload()
     services.notifications.removeObserver(this);
     // The network-interface watcher is released here once it exists.
     // The start-up timer goes too: its actions make no sense once unloading.
+    // So do the commands still waiting for a launch: nothing is left to
+    // follow them up.
     stopTimers();
+    delete launcher;
     // The fetchers of the network information and the stock quotes, and the
     // floating clocks' window, are released here once they exist.
     tovana::MenuExtra::willUnload();
@@ -341,15 +352,12 @@ void TovanaMenu::DoOpenOnStartup()
         OpenOnStartTimer = nullptr;
     }
     const SettingsDomain& suite = suiteDomain();
-    if (!switchSetting(suite, u"WelcomeDisplayed"_s)) {
-        // The main application is launched here and asked for its menu-bar
-        // preferences, for the first run.
-        logLine(u"Not opening the Tovana preferences for the first run: launching Tovana is not available yet"_s);
-    }
-    if (switchSetting(suite, u"FloaterHotKeyEnabled"_s) || switchSetting(suite, u"CalHotKeyEnabled"_s)) {
-        // The main application owns the hot keys, so it is opened here.
-        logLine(u"Not starting Tovana for its hot keys: launching Tovana is not available yet"_s);
-    }
+    // The first run shows the main application's preferences.
+    if (!switchSetting(suite, u"WelcomeDisplayed"_s))
+        openTovana();
+    // The main application owns the hot keys.
+    if ((switchSetting(suite, u"FloaterHotKeyEnabled"_s) || switchSetting(suite, u"CalHotKeyEnabled"_s)) && launcher)
+        launcher->open(tovanaTarget());
     if (switchSetting(suite, u"ShowFloater"_s)) {
         // The floating clocks are shown here and their menu item built.
         logLine(u"Not showing the floating clocks at start-up: they are not available yet"_s);
@@ -572,4 +580,132 @@ void TovanaMenu::revealSettingsFile()
     const tovana::Status shown = services.desktop.reveal(path);
     if (!shown)
         logLine(u"TovanaMenu: cannot show the settings file: %1"_s.arg(shown.error()));
+}
+
+std::optional<QString> TovanaMenu::getTovanaPath() const
+{
+    return ApplicationLauncher::enclosingTovanaPath(bundlePath());
+}
+
+ApplicationLauncher::Target TovanaMenu::tovanaTarget() const
+{
+    ApplicationLauncher::Target target;
+    target.processName = tovanaProcessName;
+    target.bundlePath = getTovanaPath();
+    target.whyNoBundle = u"the clock extra (%1) is not inside a \"Tovana 2.app\" bundle"_s.arg(bundlePath());
+    target.windows = tovana::Workspace::Windows::Front;
+    // The main application's distributed notice names nobody, so a notice
+    // counts once the registry shows it running.
+    target.acceptsAnyNoticeWhileRunning = true;
+    return target;
+}
+
+ApplicationLauncher::Target TovanaMenu::warningsTarget() const
+{
+    ApplicationLauncher::Target target;
+    target.processName = warningsProcessName;
+    target.windows = tovana::Workspace::Windows::All;
+    if (const std::optional<QString> main = getTovanaPath()) {
+        const tovana::Result<Bundle> bundle = Bundle::atPath(*main);
+        const QString path = bundle ? bundle->pathForResource(u"TovanaWarnings"_s, u"app"_s) : QString();
+        if (!path.isEmpty())
+            target.bundlePath = path;
+        else
+            target.whyNoBundle = bundle ? u"%1 holds no TovanaWarnings.app"_s.arg(*main) : bundle.error();
+    } else {
+        target.whyNoBundle = tovanaTarget().whyNoBundle;
+    }
+    return target;
+}
+
+void TovanaMenu::FindTovanaProcess(std::function<void(const std::optional<tovana::RunningApplication>&)> done)
+{
+    if (launcher)
+        launcher->find(tovanaProcessName, this, std::move(done));
+}
+
+void TovanaMenu::FindTovanaWarningProcess(std::function<void(const std::optional<tovana::RunningApplication>&)> done)
+{
+    if (launcher)
+        launcher->find(warningsProcessName, this, std::move(done));
+}
+
+void TovanaMenu::TovanaLaunch(const QString& name)
+{
+    debugLine(u"TovanaLaunchThread"_s);
+    if (launcher)
+        launcher->request(tovanaTarget(), name, [this, name] { notifyTovana2(name); });
+}
+
+void TovanaMenu::notifyTovana2(const QString& name)
+{
+    const tovana::Status posted = services.notifications.post(name);
+    if (!posted)
+        logLine(u"TovanaMenu: the command %1 was not sent: %2"_s.arg(name, posted.error()));
+}
+
+void TovanaMenu::launchTovanaWarnings(const QString& name, const std::optional<QVariantMap>& userInfo)
+{
+    if (!launcher)
+        return;
+    launcher->request(warningsTarget(), name, [this, name, userInfo] {
+        const tovana::Status posted = services.notifications.post(name, std::nullopt, userInfo);
+        if (!posted)
+            logLine(u"TovanaMenu: %1 was not sent: %2"_s.arg(name, posted.error()));
+    });
+}
+
+void TovanaMenu::openTovana()
+{
+    TovanaLaunch(u"com.norvane.Tovana2"_s);
+}
+
+void TovanaMenu::OpenTimersChimesPrefs()
+{
+    TovanaLaunch(u"TovanaOpen-TimerPrefsNotification"_s);
+}
+
+void TovanaMenu::OpenCalPrefs()
+{
+    TovanaLaunch(u"TovanaOpen-CalPrefsNotification"_s);
+}
+
+void TovanaMenu::OpenFloatingClocksPrefs()
+{
+    TovanaLaunch(u"TovanaOpen-FloatingClockPrefsNotification"_s);
+}
+
+void TovanaMenu::OpenCalculatorPrefs()
+{
+    TovanaLaunch(u"TovanaShowCalculatorPrefsNotification"_s);
+}
+
+void TovanaMenu::OpenCalculator()
+{
+    TovanaLaunch(u"TovanaShowCalculatorNotification"_s);
+}
+
+void TovanaMenu::menuSelectedEditProfolio()
+{
+    TovanaLaunch(u"TovanaEditStockPortfolioNotification"_s);
+}
+
+void TovanaMenu::menuSelectedEditURL(const QString& listBaseName)
+{
+    TovanaLaunch(listBaseName);
+}
+
+void TovanaMenu::menuSelectedShowStopWatch()
+{
+    TovanaLaunch(u"Tovana-Start-StopWatchNotification"_s);
+}
+
+void TovanaMenu::menuSelectedShowCal(const QString& notificationName)
+{
+    TovanaLaunch(notificationName);
+}
+
+void TovanaMenu::QUITTovana()
+{
+    TovanaLaunch(TovanaQuitAllNotification);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationLauncher.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
 #include "TickPlan.h"
@@ -8,11 +9,16 @@
 
 #include "bundle/Bundle.h"
 #include "menubar/MenuExtra.h"
+#include "workspace/RunningApplication.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
 
 class QMenu;
 class TovanaMenuView;
@@ -76,6 +82,42 @@ public:
     // Shows the suite's settings file in the file manager.
     void revealSettingsFile();
 
+    // The main application's bundle: the "Tovana 2.app" folder that holds
+    // this extra's bundle (the build ships the extra among its resources), or
+    // none.
+    std::optional<QString> getTovanaPath() const;
+    // The running main application ("Tovana 2") and alarm window application
+    // ("Tovana 2 Warnings") as the workspace registry lists them; done runs
+    // later on the main thread, with none when it does not run.
+    void FindTovanaProcess(std::function<void(const std::optional<tovana::RunningApplication>&)> done);
+    void FindTovanaWarningProcess(std::function<void(const std::optional<tovana::RunningApplication>&)> done);
+
+    // Hands the command `name` (a distributed notification without object or
+    // dictionary) to the main application once it runs: brought to the front
+    // if it runs, else started and waited for (at most 50 s, after which the
+    // command goes anyway). Commands go in the order they were asked for.
+    void TovanaLaunch(const QString& name);
+    // Posts the command now.
+    void notifyTovana2(const QString& name);
+    // Likewise for the alarm window application, with every window brought to
+    // the front: posts `name` with `userInfo` once it runs.
+    void launchTovanaWarnings(const QString& name, const std::optional<QVariantMap>& userInfo);
+
+    // The menu's commands for the main application.
+    void openTovana();
+    void OpenTimersChimesPrefs();
+    void OpenCalPrefs();
+    void OpenFloatingClocksPrefs();
+    void OpenCalculatorPrefs();
+    void OpenCalculator();
+    void menuSelectedEditProfolio();
+    // listBaseName: "MenuURL" or "StocksURL", which is also the command.
+    void menuSelectedEditURL(const QString& listBaseName);
+    void menuSelectedShowStopWatch();
+    // notificationName: the calendar's open or close command.
+    void menuSelectedShowCal(const QString& notificationName);
+    void QUITTovana();
+
     const MenuBarSettings& menuBarSettings() const { return settings; }
     const tovana::Bundle& bundle() const { return m_bundle; }
 
@@ -95,6 +137,8 @@ private:
     QImage loadDial() const;
     double devicePixelRatio() const;
     void stopTimers();
+    ApplicationLauncher::Target tovanaTarget() const;
+    ApplicationLauncher::Target warningsTarget() const;
 
     TovanaMenuServices services;
     tovana::Bundle m_bundle;
@@ -121,6 +165,7 @@ private:
 
     QPointer<TovanaMenuView> clockView; // given to the base, which owns it
     QPointer<QMenu> clockMenu;          // likewise
+    QPointer<ApplicationLauncher> launcher; // child
     QPointer<tovana::Timer> UpdateTimer;
     QPointer<tovana::Timer> OpenOnStartTimer;
     bool unloaded = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+class LaunchServices;
+
 namespace tovana {
 class Clock;
 class DesktopServices;
@@ -14,7 +16,11 @@ struct TovanaMenuServices {
     tovana::Clock& clock;
     tovana::DistributedNotificationCenter& notifications;
     tovana::DesktopServices& desktop;
+    // How the suite's applications are found and started; none: nothing is
+    // found running and nothing can be started.
+    LaunchServices* launching = nullptr;
 
-    // The process's clock, distributed notification centre and desktop.
+    // The process's clock, distributed notification centre, desktop and
+    // workspace.
     static TovanaMenuServices system();
 };

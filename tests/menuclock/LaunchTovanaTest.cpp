@@ -1,0 +1,153 @@
+#include "LaunchServices.h"
+#include "TovanaMenu.h"
+
+#include "Environment.h"
+#include "LogCapture.h"
+#include "NotificationRecorder.h"
+#include "PrivateBus.h"
+#include "TestSupport.h"
+
+#include "TovanaNotifications.h"
+#include "TovanaPrefs.h"
+
+#include "desktop/RecordingDesktopServices.h"
+#include "input/FakeKeyboardState.h"
+#include "notify/DistributedNotificationCenter.h"
+#include "settings/SettingsDomain.h"
+#include "time/Clock.h"
+#include "workspace/Workspace.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using tovana::DistributedNotificationCenter;
+using tovana::RunningApplication;
+using tovana::Workspace;
+using tovana::test::NotificationRecorder;
+
+namespace {
+
+const QString mainProcessName = u"Tovana 2"_s;
+
+QString mainBundlePath()
+{
+    return QFileInfo(QStringLiteral(TOVANA_MAIN_APPLICATION_BUNDLE)).canonicalFilePath();
+}
+
+// Runs the event loop until done() holds or the timeout has passed.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
+{
+    const QDeadlineTimer deadline(timeout);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(20ms);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// The clock extra shipped inside the built main application, on a bus of the
+// test's own that the programs it starts meet on too.
+class LaunchTovanaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.ok())
+            GTEST_SKIP() << "no private bus: " << bus.error().toStdString();
+        workspace = Workspace::createOnBus(bus.address());
+        centre = DistributedNotificationCenter::createOnBus(bus.address());
+        launching = LaunchServices::onWorkspace(*workspace);
+        // Nothing is opened on its own at start-up.
+        tovana::SettingsDomain::named(appTovanaPrefs).setValue(u"WelcomeDisplayed"_s, true);
+        extra = std::make_unique<TovanaMenu>(mainBundlePath() + u"/Contents/Resources/TovanaMenu.menu"_s,
+                                             TovanaMenuServices{clock, *centre, desktop, launching.get()});
+    }
+
+    void TearDown() override
+    {
+        // A main application left running by a failed test is stopped here.
+        if (workspace)
+            if (const std::optional<RunningApplication> left = find())
+                ::kill(pid_t(left->processId), SIGTERM);
+    }
+
+    std::optional<RunningApplication> find()
+    {
+        std::optional<std::optional<RunningApplication>> answer;
+        QObject context;
+        workspace->findApplication(mainProcessName, &context,
+                                   [&](const std::optional<RunningApplication>& found) { answer = found; });
+        waitUntil([&] { return answer.has_value(); }, 5s);
+        return answer.value_or(std::nullopt);
+    }
+
+    tovana::test::ScopedXdgHome home;
+    tovana::test::PrivateBus bus{tovana::test::PrivateBus::SessionBus::PointsHere};
+    tovana::test::LogCapture quiet;
+    tovana::FakeKeyboardState keyboard;
+    tovana::Clock& clock = tovana::systemClock();
+    tovana::RecordingDesktopServices desktop;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<DistributedNotificationCenter> centre;
+    std::unique_ptr<LaunchServices> launching;
+    std::unique_ptr<TovanaMenu> extra;
+};
+
+TEST_F(LaunchTovanaTest, PostsTheCommandAtOnceWhenTheMainApplicationRuns)
+{
+    ASSERT_TRUE(Workspace::openApplication(mainBundlePath()).ok());
+    ASSERT_TRUE(waitUntil([&] { return find().has_value(); }));
+    NotificationRecorder posted(*centre, u"TovanaOpen-CalPrefsNotification"_s);
+    ASSERT_TRUE(posted.status().ok());
+    extra->OpenCalPrefs();
+    // Well inside the 50 s a launch may take.
+    EXPECT_TRUE(posted.waitForCount(1, 10s));
+}
+
+TEST_F(LaunchTovanaTest, StartsTheMainApplicationAndPostsTheCommandRightAfterItsLaunchNotice)
+{
+    ASSERT_FALSE(find().has_value());
+    NotificationRecorder everything(*centre);
+    ASSERT_TRUE(everything.status().ok());
+    extra->openTovana();
+    ASSERT_TRUE(everything.waitUntil([&] { return everything.names().contains(u"com.norvane.Tovana2"_s); }, 20s));
+    const QStringList names = everything.names();
+    const qsizetype notice = names.indexOf(WorkspaceDidLaunchApplicationNotification);
+    ASSERT_GE(notice, 0) << names.join(u", "_s).toStdString();
+    EXPECT_LT(notice, names.indexOf(u"com.norvane.Tovana2"_s));
+    const std::optional<RunningApplication> running = find();
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->bundlePath, mainBundlePath());
+}
+
+TEST_F(LaunchTovanaTest, QuitTovanaStartsAMainApplicationThatWasNotRunningAndItQuits)
+{
+    ASSERT_FALSE(find().has_value());
+    extra->QUITTovana();
+    std::optional<RunningApplication> seen;
+    // It announces itself, takes the command and leaves the registry.
+    NotificationRecorder notices(workspace->notificationCenter(), Workspace::didLaunchApplicationNotification());
+    ASSERT_TRUE(notices.waitForCount(1, 20s));
+    EXPECT_EQ(notices.notifications().front().userInfo.toMap().value(Workspace::applicationNameKey()).toString(),
+              mainProcessName);
+    EXPECT_TRUE(waitUntil([&] { return !find().has_value(); }, 20s));
+}
+
+} // namespace
