@@ -1,13 +1,16 @@
 #include "TovanaMenu.h"
 
 #include "ClockHands.h"
+#include "LocationItems.h"
 #include "LaunchServices.h"
 #include "MenuBarPrefsString.h"
 #include "TovanaMenuView.h"
 
+#include "LocationRecord.h"
 #include "OptionKey.h"
 #include "TovanaLoadFonts.h"
 #include "TovanaNotifications.h"
+#include "TovanaLocationTable.h"
 #include "TovanaPrefs.h"
 #include "Tovanatsv.h"
 
@@ -15,6 +18,7 @@
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
 #include "log/Log.h"
+#include "menubar/MenuItemTag.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
@@ -24,6 +28,11 @@
 #include "workspace/Workspace.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidgetAction>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -95,6 +104,35 @@ QString spokenClockTime(int hour, int minute)
     format.remove(seconds);
     return locale.toString(QTime(hour, minute), format);
 }
+
+constexpr int locationItemTag = -96;
+constexpr int warnMeInItemTag = -98;
+constexpr double smallestLocationSize = 6.0;
+constexpr double widestLocationImage = 600.0;
+constexpr double highestLocationImage = 72.0;
+const QString defaultWeatherSite = u"https://www.weather.com"_s;
+
+// The image of a location item. Choosing it triggers its action and closes
+// the menus it sits in, as a plain item would.
+class LocationItemLabel : public QLabel {
+public:
+    LocationItemLabel(QAction* item) : item(item) { setContentsMargins(20, 1, 12, 1); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+            return;
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* menu = qobject_cast<QMenu*>(up))
+                menu->hide();
+        if (item)
+            item->trigger();
+    }
+
+private:
+    QPointer<QAction> item;
+};
 
 QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
 {
@@ -301,8 +339,7 @@ void TovanaMenu::defaultsChanged(const Notification* notification)
 {
     const int itemFlagsBefore = settings.MenuItemFlags;
     suiteDomain().synchronise();
-    // The world-clock locations are read again here once the location items
-    // exist.
+    reloadLocListNow();
     LoadMenuBarOptions();
     // The chime and alarm options and the floating clocks' settings are read
     // again here once those features exist.
@@ -366,9 +403,9 @@ void TovanaMenu::DoOpenOnStartup()
         // The calendar window is shown here.
         logLine(u"Not showing the calendar at start-up: it is not available yet"_s);
     }
-    // The stock options and portfolio are loaded, the external address looked
-    // up (with network information on) and the location items refreshed here
-    // once those features exist.
+    // The stock options and portfolio are loaded and the external address
+    // looked up (with network information on) here once those features exist.
+    UpdateLocMenuItems();
 }
 
 void TovanaMenu::UpdateMenuDisplay()
@@ -708,4 +745,137 @@ void TovanaMenu::menuSelectedShowCal(const QString& notificationName)
 void TovanaMenu::QUITTovana()
 {
     TovanaLaunch(TovanaQuitAllNotification);
+}
+
+void TovanaMenu::reloadLocListNow()
+{
+    LocationList.clear();
+    if (const std::optional<QVariantList> list = TovanaLocationTable::TovanaLoadLocationFile(m_bundle)) {
+        for (const QVariant& record : *list)
+            LocationList << record.toList();
+    }
+}
+
+void TovanaMenu::RemoveLocMenuItems()
+{
+    if (!clockMenu)
+        return;
+    while (QAction* item = tovana::itemWithTag(clockMenu, locationItemTag)) {
+        clockMenu->removeAction(item);
+        item->deleteLater();
+    }
+}
+
+void TovanaMenu::UpdateLocMenuItems()
+{
+    double size = settings.LocFont.pointSizeF();
+    // With needMenuUdate set, the option items are rebuilt (and the flag
+    // cleared) here once the menu's option items exist; until then the flag
+    // stays set for them.
+    const int flags = settings.MenuItemFlags;
+    if (!(flags & MenuItemFlags::LocationItems) || !clockMenu) {
+        RemoveLocMenuItems();
+        return;
+    }
+    const QColor color = myGetColorFromDefaults(u"TextColorLoc"_s, QColor(0, 0, 255));
+    const QString format = CopyAnnotateString(u"CustomLocTime"_s).value_or(u"%a %H:%M %z"_s);
+    const QDateTime now = services.clock.now();
+
+    RemoveLocMenuItems();
+    const QList<QAction*> existing = clockMenu->actions();
+    qsizetype index = 0;
+    if (QAction* warnMeIn = tovana::itemWithTag(clockMenu, warnMeInItemTag))
+        index = existing.indexOf(warnMeIn) + 1;
+    QAction* before = index < existing.size() ? existing.at(index) : nullptr;
+
+    QList<QVariantList> shown;
+    for (const QVariantList& record : LocationList)
+        if (LocationRecord::isShownInMenu(record))
+            shown << record;
+    const QStringList titles = LocationItems::titles(shown, flags, now, format);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        auto* item = new QWidgetAction(clockMenu);
+        auto* label = new LocationItemLabel(item);
+        item->setDefaultWidget(label);
+        connect(item, &QAction::triggered, this, [this, item] { menuSelectedTimeZone(item); });
+        size = _updateLocImage(titles[i], item, size, color);
+        MakeLookUpWeatherObj(item, shown[i]);
+        SetLocMenuItemToolTip(item, shown[i]);
+        tovana::setMenuTag(item, locationItemTag);
+        clockMenu->insertAction(before, item);
+    }
+}
+
+double TovanaMenu::_updateLocImage(const QString& title, QAction* item, double size, const QColor& color)
+{
+    QFont font = settings.LocFont;
+    const auto measure = [&] {
+        font.setPointSizeF(size);
+        const QFontMetricsF metrics(font);
+        return QSizeF(metrics.horizontalAdvance(title), metrics.height());
+    };
+    QSizeF measured = measure();
+    while ((measured.height() > highestLocationImage || measured.width() > widestLocationImage)
+           && size - 1.0 >= smallestLocationSize) {
+        size -= 1.0;
+        measured = measure();
+    }
+    const QFontMetricsF metrics(font);
+    const double height = std::min(measured.height(), metrics.lineSpacing());
+    const double ratio = devicePixelRatio();
+    QImage image(qMax(1, qCeil((measured.width() + 3.0) * ratio)), qMax(1, qCeil(height * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        if (settings.MenuItemFlags & MenuItemFlags::LocationShadow) {
+            painter.setPen(Qt::gray);
+            painter.drawText(QPointF(1.0, metrics.ascent() + 1.0), title);
+        }
+        painter.setPen(color);
+        painter.drawText(QPointF(0.0, metrics.ascent()), title);
+    }
+    item->setText(title);
+    item->setIcon(QIcon(QPixmap::fromImage(image)));
+    if (auto* action = qobject_cast<QWidgetAction*>(item)) {
+        if (auto* label = qobject_cast<QLabel*>(action->defaultWidget())) {
+            label->setPixmap(QPixmap::fromImage(image));
+            label->setAccessibleName(title);
+        }
+    }
+    return size;
+}
+
+void TovanaMenu::MakeLookUpWeatherObj(QAction* item, const QVariantList& record)
+{
+    item->setData(LocationItems::weatherQuery(record));
+}
+
+void TovanaMenu::SetLocMenuItemToolTip(QAction* item, const QVariantList& record)
+{
+    const QString tip = LocationItems::toolTip(record, settings.MenuItemFlags);
+    item->setToolTip(tip);
+    if (auto* action = qobject_cast<QWidgetAction*>(item))
+        if (QWidget* widget = action->defaultWidget())
+            widget->setToolTip(tip);
+}
+
+void TovanaMenu::menuSelectedTimeZone(QAction* item)
+{
+    const QString query = item ? item->data().toString() : QString();
+    logLine(u"weather at: %1"_s.arg(query));
+    if (query.isEmpty())
+        return;
+    const QString site = CopyAnnotateString(u"WeatherSearchSite"_s).value_or(defaultWeatherSite);
+    QUrl address = LocationItems::weatherAddress(site, query);
+    if (!address.isValid()) {
+        logLine(u"TovanaMenu: the weather site \"%1\" is no http or https address; using %2"_s.arg(
+            site, defaultWeatherSite));
+        address = LocationItems::weatherAddress(defaultWeatherSite, query);
+    }
+    const tovana::Status opened = services.desktop.openAddress(address);
+    if (!opened)
+        logLine(u"TovanaMenu: the weather search was not opened: %1"_s.arg(opened.error()));
 }

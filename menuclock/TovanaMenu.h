@@ -15,11 +15,14 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
 #include <optional>
 
+class QAction;
+class QColor;
 class QMenu;
 class TovanaMenuView;
 
@@ -118,6 +121,28 @@ public:
     void menuSelectedShowCal(const QString& notificationName);
     void QUITTovana();
 
+    // The world-clock locations. The items go one past the item tagged -98
+    // ("Warn me in"), or at the top of the menu while there is none; each
+    // carries the tag -96, shows its title as an image in LocFont (the
+    // action's text is the same title, for screen readers) and opens the
+    // place's weather search when chosen. Rebuilt when the menu opens and by
+    // the start-up actions.
+    void UpdateLocMenuItems();
+    // Removes every item of the menu tagged -96.
+    void RemoveLocMenuItems();
+    // Draws title into item's image at size points, lowered a point at a time
+    // (never below 6) until it fits in 600 by 72; returns the size it drew with.
+    double _updateLocImage(const QString& title, QAction* item, double size, const QColor& color);
+    void MakeLookUpWeatherObj(QAction* item, const QVariantList& record);
+    void SetLocMenuItemToolTip(QAction* item, const QVariantList& record);
+    // Opens the weather search of the item's query (its data()), on the site
+    // of the "WeatherSearchSite" setting (scheme and host; a default when
+    // absent or unusable).
+    void menuSelectedTimeZone(QAction* item);
+    // Reads the locations file again into LocationList.
+    void reloadLocListNow();
+    const QList<QVariantList>& locationList() const { return LocationList; }
+
     const MenuBarSettings& menuBarSettings() const { return settings; }
     const tovana::Bundle& bundle() const { return m_bundle; }
 
@@ -169,4 +194,5 @@ private:
     QPointer<tovana::Timer> UpdateTimer;
     QPointer<tovana::Timer> OpenOnStartTimer;
     bool unloaded = false;
+    QList<QVariantList> LocationList; // the locations file, in its order
 };

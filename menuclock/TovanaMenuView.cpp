@@ -81,6 +81,8 @@ void TovanaMenuView::mouseDown(const tovana::MenuExtraMouseEvent& event)
         debugLine(u"NSCommandKeyMask"_s);
         break;
     case ClickDecision::Action::OpenMenu:
+        if (TovanaMenu* extra = clock())
+            extra->UpdateLocMenuItems();
         passClickOn();
         break;
     }

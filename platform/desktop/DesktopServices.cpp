@@ -30,9 +30,28 @@ public:
         const QString folder = file.isDir() ? file.absoluteFilePath() : file.absolutePath();
         return open(folder);
     }
+
+    Status openAddress(const QUrl& address) override
+    {
+        if (const Status allowed = checkAddress(address); !allowed)
+            return allowed;
+        if (!QDesktopServices::openUrl(address))
+            return Status::failure(u"the desktop did not open %1"_s.arg(address.toString(QUrl::FullyEncoded)));
+        return {};
+    }
 };
 
 } // namespace
+
+Status DesktopServices::checkAddress(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || !(scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s))
+        return Status::failure(u"not an http, https or mailto address: %1"_s.arg(address.toString(QUrl::FullyEncoded)));
+    if (scheme != u"mailto"_s && address.host().isEmpty())
+        return Status::failure(u"no host in %1"_s.arg(address.toString(QUrl::FullyEncoded)));
+    return {};
+}
 
 DesktopServices& DesktopServices::system()
 {

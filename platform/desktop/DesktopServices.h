@@ -4,9 +4,11 @@
 
 #include <QString>
 
+class QUrl;
+
 namespace tovana {
 
-// Hands files and folders to the desktop: the user's file manager, or the
+// Hands files, folders and web addresses to the desktop: the user's file manager, or the
 // application the desktop opens that kind of file with. A small interface so
 // that code which opens things can be tested with RecordingDesktopServices.
 //
@@ -25,9 +27,19 @@ public:
     // the folder does not exist either.
     virtual Status reveal(const QString& path) = 0;
 
+    // Opens a web or mail address with the desktop's default handler (the
+    // browser, the mail program). Only http, https and mailto addresses are
+    // opened: addresses are often made from settings or network replies, and
+    // other schemes could start arbitrary handlers.
+    virtual Status openAddress(const QUrl& address) = 0;
+
     // The desktop's own services (QDesktopServices, which starts xdg-open
     // with an argument list, never through a shell).
     static DesktopServices& system();
+
+    // Whether openAddress() would hand address on (the scheme and host rule
+    // above), for fakes and for callers that want to say why early.
+    static Status checkAddress(const QUrl& address);
 
 protected:
     DesktopServices() = default;

@@ -4,14 +4,16 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 namespace tovana {
 
-// Desktop services for tests: every request is kept, in order, and succeeds
+// Desktop services for tests: every request is kept (an address as its
+// encoded text), in order, and succeeds
 // (or fails with the reason set by failWith()); nothing is opened.
 class RecordingDesktopServices final : public DesktopServices {
 public:
-    enum class Kind { Open, Reveal };
+    enum class Kind { Open, Reveal, OpenAddress };
     struct Request {
         Kind kind;
         QString path;
@@ -20,6 +22,13 @@ public:
 
     Status open(const QString& path) override { return record(Kind::Open, path); }
     Status reveal(const QString& path) override { return record(Kind::Reveal, path); }
+    // Addresses the real services would refuse are refused here too.
+    Status openAddress(const QUrl& address) override
+    {
+        if (const Status allowed = checkAddress(address); !allowed)
+            return allowed;
+        return record(Kind::OpenAddress, address.toString(QUrl::FullyEncoded));
+    }
 
     const QList<Request>& requests() const { return m_requests; }
     // Empty: requests succeed again.

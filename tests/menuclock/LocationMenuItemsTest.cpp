@@ -1,0 +1,158 @@
+#include "TovanaMenu.h"
+
+#include "Environment.h"
+#include "LogCapture.h"
+#include "TestSupport.h"
+
+#include "TovanaPrefs.h"
+
+#include "desktop/RecordingDesktopServices.h"
+#include "input/FakeKeyboardState.h"
+#include "log/Log.h"
+#include "menubar/MenuItemTag.h"
+#include "notify/DistributedNotificationCenter.h"
+#include "paths/Paths.h"
+#include "plist/PropertyList.h"
+#include "settings/SettingsDomain.h"
+#include "time/VirtualClock.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using tovana::SettingsDomain;
+
+namespace {
+
+QVariantList location(const QString& city, const QString& state, const QString& country, const QString& zone,
+                      const QVariant& shown = true)
+{
+    return {QString(), city, state, country, zone, 0.0, QString(), QString(), QString(), QString(), shown, false};
+}
+
+// The clock extra on a virtual clock with a locations file of the test's own
+// and a recorder in place of the browser.
+class LocationMenuItemsTest : public ::testing::Test {
+protected:
+    LocationMenuItemsTest() : centre(tovana::DistributedNotificationCenter::createInProcess()) {}
+
+    TovanaMenu& load(const QVariantList& locations, int itemFlags, const QDateTime& now)
+    {
+        const QString file = tovana::Paths::map(u"~/Library/Application Support/Tovana Locations"_s);
+        EXPECT_TRUE(tovana::PropertyList::writeFile(file, locations).ok());
+        SettingsDomain& suite = SettingsDomain::named(appTovanaPrefs);
+        suite.setValue(u"MenuItemOptBits"_s, itemFlags);
+        suite.setValue(u"CustomLocTime"_s, u"%H:%M %Z"_s);
+        suite.setValue(u"WeatherSearchSite"_s, u"https://weather.example"_s);
+        suite.setValue(u"WelcomeDisplayed"_s, true);
+        EXPECT_TRUE(suite.synchronise().ok());
+        clock.setNow(now);
+        TovanaMenuServices services{clock, *centre, desktop};
+        extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
+        return *extra;
+    }
+
+    QList<QAction*> locationItems() const
+    {
+        QList<QAction*> items;
+        for (QAction* item : extra->menu()->actions())
+            if (tovana::menuTag(item) == -96)
+                items << item;
+        return items;
+    }
+
+    QStringList titles() const
+    {
+        QStringList texts;
+        for (QAction* item : locationItems())
+            texts << item->text();
+        return texts;
+    }
+
+    tovana::test::ScopedXdgHome home;
+    tovana::test::ScopedLocale locale{"C"};
+    tovana::test::ScopedDebugLevel debugLevel{0};
+    tovana::FakeKeyboardState keyboard;
+    tovana::VirtualClock clock;
+    std::unique_ptr<tovana::DistributedNotificationCenter> centre;
+    tovana::RecordingDesktopServices desktop;
+    std::unique_ptr<TovanaMenu> extra;
+};
+
+const QDateTime beforeSpringChange = QDateTime(QDate(2026, 3, 8), QTime(6, 59), Qt::UTC);
+
+TEST_F(LocationMenuItemsTest, TheStartUpActionsListTheShownLocationsInOrderAtTheTop)
+{
+    TovanaMenu& menu = load({location(u"New York"_s, u"NY"_s, u"USA"_s, u"America/New_York"_s),
+                             location(u"Hidden"_s, {}, u"X"_s, u"Europe/Paris"_s, false),
+                             location(u"Counted"_s, {}, u"X"_s, u"Europe/Paris"_s, 1),
+                             location(u"Mumbai"_s, {}, u"India"_s, u"Asia/Kolkata"_s)},
+                            0x91, beforeSpringChange);
+    EXPECT_TRUE(locationItems().isEmpty());
+    clock.advance(std::chrono::milliseconds(2000));
+
+    EXPECT_EQ(titles(), (QStringList{u"01:59 EST  New York, USA"_s, u"12:29 IST  Mumbai, India"_s}));
+    const QList<QAction*> items = locationItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(menu.menu()->actions().first(), items.first());
+    EXPECT_FALSE(items.first()->icon().isNull());
+    EXPECT_EQ(items.first()->toolTip(), u"NY, America/New_York");
+
+    clock.advance(std::chrono::minutes(1));
+    menu.UpdateLocMenuItems();
+    EXPECT_EQ(titles().first(), u"03:00 EDT  New York, USA") << "the rebuild shows the time after the change";
+    EXPECT_EQ(locationItems().size(), 2) << "a rebuild replaces the items";
+}
+
+TEST_F(LocationMenuItemsTest, ChoosingAnItemOpensItsWeatherSearch)
+{
+    load({location(u"Portland"_s, u"OR"_s, u"USA"_s, u"America/Los_Angeles"_s),
+          location(u"Tom & Jerry#2"_s, u"Z"_s, u"X"_s, u"Europe/Paris"_s)},
+         0x1, beforeSpringChange);
+    extra->UpdateLocMenuItems();
+    const QList<QAction*> items = locationItems();
+    ASSERT_EQ(items.size(), 2);
+    items[0]->trigger();
+    items[1]->trigger();
+    QStringList opened;
+    for (const auto& request : desktop.requests())
+        if (request.kind == tovana::RecordingDesktopServices::Kind::OpenAddress)
+            opened << request.path;
+    EXPECT_EQ(opened,
+              (QStringList{u"https://weather.example/search/search?where=Portland,OR&what=WeatherLocalUndeclared"
+                           u"&lswe=Portland,OR&lswa=WeatherLocalUndeclared"_s,
+                           u"https://weather.example/search/search?where=Tom%20%26%20Jerry%232,X&what="
+                           u"WeatherLocalUndeclared&lswe=Tom%20%26%20Jerry%232,X&lswa=WeatherLocalUndeclared"_s}));
+}
+
+TEST_F(LocationMenuItemsTest, WithTheLocationBitClearNoItemIsLeft)
+{
+    load(QVariantList{QVariant(location(u"Paris"_s, {}, u"France"_s, u"Europe/Paris"_s))}, 0x1, beforeSpringChange);
+    extra->UpdateLocMenuItems();
+    ASSERT_EQ(locationItems().size(), 1);
+    SettingsDomain::named(appTovanaPrefs).setValue(u"MenuItemOptBits"_s, 0x90);
+    extra->LoadMenuBarOptions();
+    extra->UpdateLocMenuItems();
+    EXPECT_TRUE(locationItems().isEmpty());
+}
+
+TEST_F(LocationMenuItemsTest, ATooWideTitleIsDrawnSmallerButNeverBelowTheLowerBound)
+{
+    load({}, 0x1, beforeSpringChange);
+    QAction item;
+    const QColor blue(0, 0, 255);
+    EXPECT_EQ(extra->_updateLocImage(u"Paris"_s, &item, 14, blue), 14);
+    const double smaller = extra->_updateLocImage(QString(80, u'W'), &item, 14, blue);
+    EXPECT_LT(smaller, 14);
+    EXPECT_LE(item.icon().availableSizes().value(0).width(), 603 * 2);
+    EXPECT_EQ(extra->_updateLocImage(QString(5000, u'W'), &item, 14, blue), 6);
+    EXPECT_EQ(extra->_updateLocImage(u"Paris"_s, &item, 300, blue) < 300, true) << "too high shrinks too";
+}
+
+} // namespace
