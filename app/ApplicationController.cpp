@@ -25,35 +25,34 @@ enum class Answer {
 // The commands the application answers, in the order their observers are
 // registered. `opens` is what the command brings up once it is built.
 struct Command {
-    const char16_t* name;
+    const QString& name;
     Answer answer;
     const char16_t* opens;
 };
 
-constexpr Command commands[] = {
-    {u"TovanaIPAddress", Answer::DebugEcho, u""},
-    {u"TovanaHotKeyNotification", Answer::NotBuiltYet, u"re-registering the global hot keys"},
-    {u"TovanaCalCloseNotification", Answer::NotBuiltYet, u"the calendar window"},
-    {u"TovanaCalOpenNotification", Answer::NotBuiltYet, u"the calendar window"},
-    {u"TovanaOpen-CalPrefsNotification", Answer::NotBuiltYet, u"the calendar preferences"},
-    // With an object these two belong to the stopwatch window itself.
-    {u"Tovana-Update-StopWatchNotification", Answer::NotBuiltYetWithoutData, u"the stopwatch window"},
-    {u"Tovana-Start-StopWatchNotification", Answer::NotBuiltYetWithoutData, u"the stopwatch window"},
-    {u"com.norvane.Tovana2", Answer::NotBuiltYet, u"the menu-bar preferences"},
-    {u"TovanaEditStockPortfolioNotification", Answer::NotBuiltYet, u"the stock portfolio editor"},
-    {u"MenuURL", Answer::NotBuiltYet, u"the web-link editor"},
-    {u"StocksURL", Answer::NotBuiltYet, u"the web-link editor"},
-    {u"TovanaOpen-FloatingClockPrefsNotification", Answer::NotBuiltYet, u"the floating clocks preferences"},
-    {u"TovanaOpen-TimerPrefsNotification", Answer::NotBuiltYet, u"the alarm and chime preferences"},
-    {u"TovanaQuitAll", Answer::QuitAll, u""},
-    {u"TovanaShowCalculatorPrefsNotification", Answer::NotBuiltYet, u"the calculator preferences"},
-    {u"TovanaShowCalculatorNotification", Answer::NotBuiltYet, u"the calculator"},
+const Command commands[] = {
+    {TovanaIPAddressNotification, Answer::DebugEcho, u""},
+    {TovanaHotKeyCommand, Answer::NotBuiltYet, u"re-registering the global hot keys"},
+    {TovanaCalCloseNotification, Answer::NotBuiltYet, u"the calendar window"},
+    {TovanaCalOpenCommand, Answer::NotBuiltYet, u"the calendar window"},
+    {TovanaOpenCalPrefsCommand, Answer::NotBuiltYet, u"the calendar preferences"},
+    {TovanaUpdateStopWatchCommand, Answer::NotBuiltYetWithoutData, u"the stopwatch window"},
+    {TovanaStartStopWatchCommand, Answer::NotBuiltYetWithoutData, u"the stopwatch window"},
+    {TovanaOpenMenuBarPrefsCommand, Answer::NotBuiltYet, u"the menu-bar preferences"},
+    {TovanaEditStockPortfolioCommand, Answer::NotBuiltYet, u"the stock portfolio editor"},
+    {TovanaMenuURLList, Answer::NotBuiltYet, u"the web-link editor"},
+    {TovanaStocksURLList, Answer::NotBuiltYet, u"the web-link editor"},
+    {TovanaOpenFloatingClockPrefsCommand, Answer::NotBuiltYet, u"the floating clocks preferences"},
+    {TovanaOpenTimerPrefsCommand, Answer::NotBuiltYet, u"the alarm and chime preferences"},
+    {TovanaQuitAllNotification, Answer::QuitAll, u""},
+    {TovanaShowCalculatorPrefsCommand, Answer::NotBuiltYet, u"the calculator preferences"},
+    {TovanaShowCalculatorCommand, Answer::NotBuiltYet, u"the calculator"},
 };
 
 const Command* commandNamed(const QString& name)
 {
     for (const Command& command : commands) {
-        if (name == QStringView(command.name))
+        if (name == command.name)
             return &command;
     }
     return nullptr;
@@ -85,7 +84,7 @@ QString ApplicationController::suiteDomain() { return u"com.norvane.Tovana2"_s; 
 void ApplicationController::awakeFromNib()
 {
     for (const Command& command : commands) {
-        const QString name = QString::fromUtf16(command.name);
+        const QString& name = command.name;
         const tovana::Status registered = command.answer == Answer::QuitAll
             ? m_notifications.addObserver(this, name, [this](const Notification& n) { TovanaQuitAll(n); })
             : m_notifications.addObserver(this, name, [this](const Notification& n) { commandArrived(n); });

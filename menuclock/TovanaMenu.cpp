@@ -694,37 +694,37 @@ void TovanaMenu::launchTovanaWarnings(const QString& name, const std::optional<Q
 
 void TovanaMenu::openTovana()
 {
-    TovanaLaunch(u"com.norvane.Tovana2"_s);
+    TovanaLaunch(TovanaOpenMenuBarPrefsCommand);
 }
 
 void TovanaMenu::OpenTimersChimesPrefs()
 {
-    TovanaLaunch(u"TovanaOpen-TimerPrefsNotification"_s);
+    TovanaLaunch(TovanaOpenTimerPrefsCommand);
 }
 
 void TovanaMenu::OpenCalPrefs()
 {
-    TovanaLaunch(u"TovanaOpen-CalPrefsNotification"_s);
+    TovanaLaunch(TovanaOpenCalPrefsCommand);
 }
 
 void TovanaMenu::OpenFloatingClocksPrefs()
 {
-    TovanaLaunch(u"TovanaOpen-FloatingClockPrefsNotification"_s);
+    TovanaLaunch(TovanaOpenFloatingClockPrefsCommand);
 }
 
 void TovanaMenu::OpenCalculatorPrefs()
 {
-    TovanaLaunch(u"TovanaShowCalculatorPrefsNotification"_s);
+    TovanaLaunch(TovanaShowCalculatorPrefsCommand);
 }
 
 void TovanaMenu::OpenCalculator()
 {
-    TovanaLaunch(u"TovanaShowCalculatorNotification"_s);
+    TovanaLaunch(TovanaShowCalculatorCommand);
 }
 
 void TovanaMenu::menuSelectedEditProfolio()
 {
-    TovanaLaunch(u"TovanaEditStockPortfolioNotification"_s);
+    TovanaLaunch(TovanaEditStockPortfolioCommand);
 }
 
 void TovanaMenu::menuSelectedEditURL(const QString& listBaseName)
@@ -734,7 +734,7 @@ void TovanaMenu::menuSelectedEditURL(const QString& listBaseName)
 
 void TovanaMenu::menuSelectedShowStopWatch()
 {
-    TovanaLaunch(u"Tovana-Start-StopWatchNotification"_s);
+    TovanaLaunch(TovanaStartStopWatchCommand);
 }
 
 void TovanaMenu::menuSelectedShowCal(const QString& notificationName)

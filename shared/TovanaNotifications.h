@@ -45,6 +45,24 @@ inline const QString TovanaStockPrefsChangeNotification = QStringLiteral("Tovana
 // Stops the whole suite.
 inline const QString TovanaQuitAllNotification = QStringLiteral("TovanaQuitAll");
 
+// Commands the main application answers; no object, no dictionary unless said.
+inline const QString TovanaOpenMenuBarPrefsCommand = QStringLiteral("com.norvane.Tovana2");
+inline const QString TovanaOpenTimerPrefsCommand = QStringLiteral("TovanaOpen-TimerPrefsNotification");
+inline const QString TovanaOpenCalPrefsCommand = QStringLiteral("TovanaOpen-CalPrefsNotification");
+inline const QString TovanaOpenFloatingClockPrefsCommand = QStringLiteral("TovanaOpen-FloatingClockPrefsNotification");
+inline const QString TovanaShowCalculatorPrefsCommand = QStringLiteral("TovanaShowCalculatorPrefsNotification");
+inline const QString TovanaShowCalculatorCommand = QStringLiteral("TovanaShowCalculatorNotification");
+inline const QString TovanaEditStockPortfolioCommand = QStringLiteral("TovanaEditStockPortfolioNotification");
+// The stopwatch; with an object these belong to the stopwatch window itself.
+inline const QString TovanaStartStopWatchCommand = QStringLiteral("Tovana-Start-StopWatchNotification");
+inline const QString TovanaUpdateStopWatchCommand = QStringLiteral("Tovana-Update-StopWatchNotification");
+inline const QString TovanaCalOpenCommand = QStringLiteral("TovanaCalOpenNotification");
+inline const QString TovanaHotKeyCommand = QStringLiteral("TovanaHotKeyNotification");
+inline const QString TovanaIPAddressNotification = QStringLiteral("TovanaIPAddress");
+// The web-link list editors are opened by the lists' base names.
+inline const QString TovanaMenuURLList = QStringLiteral("MenuURL");
+inline const QString TovanaStocksURLList = QStringLiteral("StocksURL");
+
 // Notices of the desktop itself, under the names the suite has always observed.
 inline const QString SystemTimeZoneDidChangeNotification =
     QStringLiteral("NSSystemTimeZoneDidChangeDistributedNotification");
