@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,15 @@ public:
             return allowed;
         if (!QDesktopServices::openUrl(address))
             return Status::failure(u"the desktop did not open %1"_s.arg(address.toString(QUrl::FullyEncoded)));
+        return {};
+    }
+
+    Status startProgram(const QString& program, const QStringList& arguments) override
+    {
+        if (program.isEmpty())
+            return Status::failure(u"no program to start"_s);
+        if (!QProcess::startDetached(program, arguments))
+            return Status::failure(u"could not start \"%1\""_s.arg(program));
         return {};
     }
 };

@@ -3,6 +3,7 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 class QUrl;
 
@@ -32,6 +33,12 @@ public:
     // opened: addresses are often made from settings or network replies, and
     // other schemes could start arbitrary handlers.
     virtual Status openAddress(const QUrl& address) = 0;
+
+    // Starts program (a path or a name found on PATH) with arguments handed
+    // over one by one, never through a shell, detached from this process.
+    // Stands in for the desktop settings and applications the suite opens by
+    // name. Fails when the program could not be started.
+    virtual Status startProgram(const QString& program, const QStringList& arguments) = 0;
 
     // The desktop's own services (QDesktopServices, which starts xdg-open
     // with an argument list, never through a shell).

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace tovana {
@@ -13,10 +14,11 @@ namespace tovana {
 // (or fails with the reason set by failWith()); nothing is opened.
 class RecordingDesktopServices final : public DesktopServices {
 public:
-    enum class Kind { Open, Reveal, OpenAddress };
+    enum class Kind { Open, Reveal, OpenAddress, StartProgram };
     struct Request {
         Kind kind;
-        QString path;
+        QString path; // the program for StartProgram
+        QStringList arguments = {};
         friend bool operator==(const Request&, const Request&) = default;
     };
 
@@ -30,14 +32,19 @@ public:
         return record(Kind::OpenAddress, address.toString(QUrl::FullyEncoded));
     }
 
+    Status startProgram(const QString& program, const QStringList& arguments) override
+    {
+        return record(Kind::StartProgram, program, arguments);
+    }
+
     const QList<Request>& requests() const { return m_requests; }
     // Empty: requests succeed again.
     void failWith(const QString& reason) { m_failure = reason; }
 
 private:
-    Status record(Kind kind, const QString& path)
+    Status record(Kind kind, const QString& path, const QStringList& arguments = {})
     {
-        m_requests.append({kind, path});
+        m_requests.append({kind, path, arguments});
         return m_failure.isEmpty() ? Status() : Status::failure(m_failure);
     }
 

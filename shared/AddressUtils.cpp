@@ -1,0 +1,236 @@
+#include "AddressUtils.h"
+
+#include "AddressMultiValue.h"
+#include "desktop/DesktopServices.h"
+#include "log/Log.h"
+
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Program {
+    const char16_t* name;
+    QStringList arguments;
+};
+
+struct Counterpart {
+    const char16_t* key;
+    QList<Program> programs; // tried in order; the first installed one is started
+};
+
+// The programs that do here what the named applications did on the suite's
+// original desktop.
+const QList<Counterpart>& creatorPrograms()
+{
+    static const QList<Counterpart> table{
+        {u"Snvt", {{u"snipvault", {}}}},
+        {u"wrbt", {{u"gnome-calendar", {}}, {u"korganizer", {}}}},
+    };
+    return table;
+}
+
+// The desktop settings pages standing in for system preference panes. GNOME
+// first, then Plasma 6 and Plasma 5.
+const QList<Counterpart>& panePrograms()
+{
+    static const QList<Counterpart> table{
+        {u"DateAndTime.prefPane",
+         {{u"gnome-control-center", {u"datetime"_s}},
+          {u"systemsettings", {u"kcm_clock"_s}},
+          {u"systemsettings5", {u"clock"_s}}}},
+    };
+    return table;
+}
+
+const Counterpart* counterpartFor(const QList<Counterpart>& table, const QString& key)
+{
+    for (const Counterpart& entry : table) {
+        if (key == QStringView(entry.key))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The first program of the entry that PATH holds, with its full path.
+std::optional<Program> installedProgram(const Counterpart& entry, QString* path)
+{
+    for (const Program& program : entry.programs) {
+        const QString found = QStandardPaths::findExecutable(QString::fromUtf16(program.name));
+        if (!found.isEmpty()) {
+            *path = found;
+            return program;
+        }
+    }
+    return std::nullopt;
+}
+
+// The column number as the historic tables wrote it: a leading integer,
+// anything else reads as 0.
+int columnNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == u'-' || trimmed[end] == u'+'))
+        ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 0x80)
+        ++end;
+    bool ok = false;
+    const int number = trimmed.left(end).toInt(&ok);
+    return ok ? number : 0;
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::weak_ordering compareNumbers(double first, double second)
+{
+    // NaN would make every comparison false; it sorts after the numbers.
+    const bool firstNan = std::isnan(first);
+    const bool secondNan = std::isnan(second);
+    if (firstNan || secondNan)
+        return firstNan <=> secondNan;
+    if (first < second)
+        return std::weak_ordering::less;
+    if (second < first)
+        return std::weak_ordering::greater;
+    return std::weak_ordering::equivalent;
+}
+
+std::weak_ordering compareTexts(const QString& first, const QString& second)
+{
+    return QString::compare(first, second, Qt::CaseInsensitive) <=> 0;
+}
+
+const QVariant* cellOf(const QVariantList& row, int column)
+{
+    return column >= 0 && column < row.size() ? &row.at(column) : nullptr;
+}
+
+QString nameOf(const QVariant& value)
+{
+    return QString::fromLatin1(value.metaType().name() ? value.metaType().name() : "invalid");
+}
+
+} // namespace
+
+tovana::Status MyLaunchApplicationByCreator(const QString& creator, tovana::DesktopServices& desktop)
+{
+    const Counterpart* entry = counterpartFor(creatorPrograms(), creator);
+    if (!entry)
+        return tovana::Status::failure(u"no application is known by the creator \"%1\""_s.arg(creator));
+    QString path;
+    const std::optional<Program> program = installedProgram(*entry, &path);
+    if (!program)
+        return tovana::Status::failure(u"no application of the creator \"%1\" is installed"_s.arg(creator));
+    return desktop.startProgram(path, program->arguments);
+}
+
+void TovanaOpenPreferencesPanel(const QString& paneName, tovana::DesktopServices& desktop)
+{
+    // Longer than a file name can be: no such pane anywhere.
+    if (paneName.size() > 255) {
+        tovana::logLine(u"TovanaOpenPreferencesPanel: pane name too long"_s);
+        return;
+    }
+    const Counterpart* entry = counterpartFor(panePrograms(), paneName);
+    if (!entry) {
+        tovana::logLine(u"TovanaOpenPreferencesPanel: no settings page here for %1"_s.arg(paneName));
+        return;
+    }
+    QString path;
+    const std::optional<Program> program = installedProgram(*entry, &path);
+    if (!program) {
+        tovana::logLine(u"TovanaOpenPreferencesPanel: no settings program installed for %1"_s.arg(paneName));
+        return;
+    }
+    if (const tovana::Status started = desktop.startProgram(path, program->arguments); !started)
+        tovana::logLine(u"TovanaOpenPreferencesPanel: %1"_s.arg(started.error()));
+}
+
+bool FindFirstMatch(const AddressMultiValue& values, const QString& label, qsizetype* index)
+{
+    for (qsizetype i = 0; i < values.count(); ++i) {
+        if (values.labelAt(i) == label) {
+            if (index)
+                *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::weak_ordering ORDER_BY_CONTEXT2(const QVariantList& left, const QVariantList& right,
+                                     const RowSortContext& context)
+{
+    if (context.column.isEmpty())
+        return std::weak_ordering::equivalent;
+    const int column = columnNumber(context.column);
+    const QVariantList& firstRow = context.descending ? right : left;
+    const QVariantList& secondRow = context.descending ? left : right;
+    const QVariant* first = cellOf(firstRow, column);
+    const QVariant* second = cellOf(secondRow, column);
+
+    std::weak_ordering order = std::weak_ordering::equivalent;
+    if (!first || !second) {
+        order = (first != nullptr) <=> (second != nullptr);
+    } else {
+        const bool firstNumber = isNumber(*first);
+        const bool secondNumber = isNumber(*second);
+        if (first->typeId() != second->typeId())
+            tovana::debugLine(u"first %1 != second %2"_s.arg(nameOf(*first), nameOf(*second)));
+        if (firstNumber && secondNumber && !context.numbersAsText)
+            order = compareNumbers(first->toDouble(), second->toDouble());
+        else if (firstNumber != secondNumber && !context.numbersAsText)
+            // Comparing this pair as texts while other pairs compare as
+            // numbers would make the order go round (9 < 10 < "1a" < 9).
+            order = secondNumber <=> firstNumber;
+        else
+            order = compareTexts(first->toString(), second->toString());
+    }
+    if (tovana::debugEnabled()) {
+        const int shown = order < 0 ? -1 : (order > 0 ? 1 : 0);
+        tovana::debugLine(u"order: %1, f %2, s %3"_s.arg(shown, 2)
+                              .arg(first ? first->toString() : u"(none)"_s, second ? second->toString() : u"(none)"_s));
+    }
+    return order;
+}
+
+void sortRowsByContext(QList<QVariantList>& rows, RowSortContext context)
+{
+    if (context.column.isEmpty())
+        return;
+    const int column = columnNumber(context.column);
+    bool numbers = false;
+    bool others = false;
+    for (const QVariantList& row : rows) {
+        if (const QVariant* cell = cellOf(row, column))
+            (isNumber(*cell) ? numbers : others) = true;
+    }
+    context.numbersAsText = numbers && others;
+    std::stable_sort(rows.begin(), rows.end(), [&context](const QVariantList& left, const QVariantList& right) {
+        return ORDER_BY_CONTEXT2(left, right, context) < 0;
+    });
+}
