@@ -6,6 +6,10 @@
 #include "MenuBarPrefsString.h"
 #include "TovanaMenuView.h"
 
+#include "AddressUtils.h"
+#include "kelApplHelp.h"
+#include "kelFeedback.h"
+
 #include "LocationRecord.h"
 #include "OptionKey.h"
 #include "TovanaLoadFonts.h"
@@ -105,12 +109,11 @@ QString spokenClockTime(int hour, int minute)
     return locale.toString(QTime(hour, minute), format);
 }
 
-constexpr int locationItemTag = -96;
-constexpr int warnMeInItemTag = -98;
 constexpr double smallestLocationSize = 6.0;
 constexpr double widestLocationImage = 600.0;
 constexpr double highestLocationImage = 72.0;
 const QString defaultWeatherSite = u"https://www.weather.com"_s;
+const QString defaultMakerSite = u"https://www.norvane.com/"_s;
 
 // The image of a location item. Choosing it triggers its action and closes
 // the menus it sits in, as a plain item would.
@@ -190,8 +193,8 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
 
     clockMenu = new QMenu(m_bundle.localizedString(u"Tovana"_s, u"Tovana"_s, stringsTable));
     setMenu(clockMenu);
-    // The menu's items are built here, and refreshed each time it opens, once
-    // the clock's menu exists; until then it is empty.
+    buildMenu();
+    connect(clockMenu, &QMenu::aboutToShow, this, &TovanaMenu::menuNeedsUpdate);
 
     clockView = new TovanaMenuView(this);
     setView(clockView);
@@ -235,9 +238,9 @@ void TovanaMenu::observe()
     // One-shot alarms from the alarm window's snooze are observed here once
     // the alarms exist.
     add(LanguagePreferencesChangedNotification, zone);
-    // The calendar window's close notice, and the stock portfolio and stock
-    // options notices, are observed here once the calendar item and the stock
-    // menu exist.
+    add(TovanaCalCloseNotification, [this](const Notification&) { CalCloseNotify(); });
+    // The stock portfolio and stock options notices are observed here once
+    // the stock menu exists.
     add(TovanaUpdateNotification, refresh);
     add(TovanaLocationChangeNotification, refresh);
     // The chime options and the floating clocks' settings are observed here
@@ -344,8 +347,9 @@ void TovanaMenu::defaultsChanged(const Notification* notification)
     // The chime and alarm options and the floating clocks' settings are read
     // again here once those features exist.
     if (notification) {
-        if (settings.MenuItemFlags != itemFlagsBefore) {
-            // The menu's optional items are rebuilt here once the menu exists.
+        if (settings.MenuItemFlags != itemFlagsBefore && clockMenu) {
+            UpdateOptionItems();
+            needMenuUdate = 0;
         }
         UpdateMenuDisplay();
     }
@@ -399,10 +403,8 @@ void TovanaMenu::DoOpenOnStartup()
         // The floating clocks are shown here and their menu item built.
         logLine(u"Not showing the floating clocks at start-up: they are not available yet"_s);
     }
-    if (switchSetting(suite, u"CalOpenOnStartup"_s)) {
-        // The calendar window is shown here.
-        logLine(u"Not showing the calendar at start-up: it is not available yet"_s);
-    }
+    if (switchSetting(suite, u"CalOpenOnStartup"_s))
+        menuSelectedShowCal();
     // The stock options and portfolio are loaded and the external address
     // looked up (with network information on) here once those features exist.
     UpdateLocMenuItems();
@@ -742,6 +744,224 @@ void TovanaMenu::menuSelectedShowCal(const QString& notificationName)
     TovanaLaunch(notificationName);
 }
 
+void TovanaMenu::menuSelectedShowCal()
+{
+    calState = calState == 1 ? 0 : 1;
+    debugLine(u"ShowCal %1"_s.arg(calState));
+    menuSelectedShowCal(calState == 1 ? TovanaCalOpenCommand : TovanaCalCloseNotification);
+    SetCalMenuItem();
+}
+
+void TovanaMenu::CalCloseNotify()
+{
+    calState = 0;
+    debugLine(u"CalCloseNotify %1"_s.arg(calState));
+    SetCalMenuItem();
+}
+
+void TovanaMenu::menuSelectedHelp()
+{
+    // The pages ship with the extra; a main application that carries help
+    // of its own is preferred, as it knows the whole suite.
+    Bundle help = m_bundle;
+    if (const std::optional<QString> main = getTovanaPath()) {
+        if (const tovana::Result<Bundle> bundle = Bundle::atPath(*main);
+            bundle && !bundle->pathForResource(u"Tovana Help"_s, QString()).isEmpty())
+            help = *bundle;
+    }
+    kelApplHelp(help, services.desktop, helpBeep).ShowHelpPage(u"TovanaMenu.html"_s);
+}
+
+void TovanaMenu::menuOpenDataTime()
+{
+    TovanaOpenPreferencesPanel(u"DateAndTime.prefPane"_s, services.desktop);
+}
+
+void TovanaMenu::SendFeedBackViaMail()
+{
+    kelFeedback::kelSendFeedBackViaMail(
+        TovanaMenuExtraBundle().infoValue(u"CFBundleShortVersionString"_s).toString(), u"Tovana 2"_s,
+        services.desktop);
+}
+
+void TovanaMenu::menuSelectedURL(const QAction* item)
+{
+    const QUrl address(item ? item->data().toString() : QString());
+    if (!address.isValid() || address.isEmpty()) {
+        logLine(u"TovanaMenu: no web address to open"_s);
+        return;
+    }
+    const tovana::Status opened = services.desktop.openAddress(address);
+    if (!opened)
+        logLine(u"TovanaMenu: %1 was not opened: %2"_s.arg(address.toString(), opened.error()));
+}
+
+QAction* TovanaMenu::addItem(QMenu* menu, const QString& key, const QString& text, int tag,
+                             const std::function<void()>& action)
+{
+    QAction* item = menu->addAction(m_bundle.localizedString(key, text, stringsTable));
+    tovana::setMenuTag(item, tag);
+    if (action)
+        connect(item, &QAction::triggered, this, action);
+    return item;
+}
+
+void TovanaMenu::removeItemWithTag(int tag)
+{
+    if (!clockMenu)
+        return;
+    if (QAction* item = tovana::itemWithTag(clockMenu, tag)) {
+        clockMenu->removeAction(item);
+        item->deleteLater();
+    }
+}
+
+// Puts item one past anchor, or at the end when there is no anchor.
+void TovanaMenu::insertAfter(QAction* item, QAction* anchor)
+{
+    const QList<QAction*> items = clockMenu->actions();
+    const qsizetype at = anchor ? items.indexOf(anchor) + 1 : items.size();
+    clockMenu->insertAction(at < items.size() ? items.at(at) : nullptr, item);
+}
+
+void TovanaMenu::buildMenu()
+{
+    if (!clockMenu)
+        return;
+    debugLine(u"buildMenu"_s, 2);
+    needMenuUdate = 1;
+    QMenu* menu = clockMenu;
+
+    // "Warn me in" and its submenu (tag -98) go first here once the alarms
+    // exist.
+
+    QAction* preferences = addItem(menu, u"Preferences"_s, u"Preferences..."_s, fixedItemTag, [this] { openTovana(); });
+    auto* preferencesMenu = new QMenu(m_bundle.localizedString(u"Preferences"_s, u"Preferences"_s, stringsTable), menu);
+    addItem(preferencesMenu, u"Tovana Menu"_s, u"Tovana Menu"_s, fixedItemTag, [this] { openTovana(); });
+    addItem(preferencesMenu, u"Alarms & Chimes"_s, u"Alarms & Chimes"_s, fixedItemTag,
+            [this] { OpenTimersChimesPrefs(); });
+    addItem(preferencesMenu, u"Calendar Preferences"_s, u"Calendar..."_s, fixedItemTag, [this] { OpenCalPrefs(); });
+    addItem(preferencesMenu, u"Floating Clocks"_s, u"Floating Clocks"_s, fixedItemTag,
+            [this] { OpenFloatingClocksPrefs(); });
+    addItem(preferencesMenu, u"Calculator"_s, u"Calculator..."_s, fixedItemTag, [this] { OpenCalculatorPrefs(); });
+    addItem(preferencesMenu, u"Edit Stock Portfolio..."_s, u"Edit Stock Portfolio..."_s, fixedItemTag,
+            [this] { menuSelectedEditProfolio(); });
+    preferences->setMenu(preferencesMenu);
+
+    addItem(menu, u"Show Calculator"_s, u"Show Calculator..."_s, calculatorItemTag, [this] { OpenCalculator(); });
+
+    QAction* help = addItem(menu, u"Help Menu"_s, u"Help Menu..."_s, fixedItemTag, [this] { menuSelectedHelp(); });
+    auto* helpMenu = new QMenu(m_bundle.localizedString(u"Help Menu"_s, u"Help Menu..."_s, stringsTable), menu);
+    addItem(helpMenu, u"Help"_s, u"Help..."_s, fixedItemTag, [this] { menuSelectedHelp(); });
+    tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
+    addItem(helpMenu, u"Set TimeZone"_s, u"Set Time Zone..."_s, fixedItemTag, [this] { menuOpenDataTime(); });
+    // "Get IP Address" goes here, while the network information is on at
+    // build time, once the network information exists.
+    tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
+    addItem(helpMenu, u"E-mail feedback"_s, u"E-mail feedback..."_s, fixedItemTag, [this] { SendFeedBackViaMail(); });
+    // "Check for Updates" goes here once the update check exists.
+    QAction* site = addItem(helpMenu, u"Go to Norvane WebSite"_s, u"Go to Norvane WebSite"_s, fixedItemTag, {});
+    site->setData(CopyAnnotateString(u"MakerWebSite"_s).value_or(defaultMakerSite));
+    connect(site, &QAction::triggered, this, [this, site] { menuSelectedURL(site); });
+    tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
+    addItem(helpMenu, u"Quit Tovana"_s, u"Quit Tovana"_s, fixedItemTag, [this] { QUITTovana(); });
+    help->setMenu(helpMenu);
+
+    if (needMenuUdate) {
+        UpdateOptionItems();
+        needMenuUdate = 0;
+    }
+    debugLine(u"menu items created"_s, 2);
+}
+
+void TovanaMenu::UpdateOptionItems()
+{
+    // The "Warn me in" submenu is built and attached to its item here once
+    // the alarms exist.
+    SetCalMenuItem();
+    UpdateDateMenuItem();
+    // The clipboard applications' items (tags -93 to -90) are rebuilt here
+    // once the clipboard exists.
+    buildStopWatchItem();
+    // The floating clocks' show or hide item (tag -87, bit 0x4000) is built
+    // here once the floating clocks exist.
+    removeItemWithTag(stockFailedItemTag);
+    // The screen-effects submenu (tag -82, bit 0x400) is built here once the
+    // screen effects exist.
+    // The "Web Information" submenu (tag -70, bit 0x8) is built here once
+    // the web links exist.
+}
+
+void TovanaMenu::removeCalMenuItem()
+{
+    removeItemWithTag(calendarItemTag);
+}
+
+void TovanaMenu::SetCalMenuItem()
+{
+    removeCalMenuItem();
+    if (!clockMenu || !(settings.MenuItemFlags & MenuItemFlags::CalendarItem))
+        return;
+    auto* item = new QAction(calState == 1
+                                 ? m_bundle.localizedString(u"CalendarH"_s, u"Hide Calendar..."_s, stringsTable)
+                                 : m_bundle.localizedString(u"CalendarS"_s, u"Show Calendar..."_s, stringsTable),
+                             clockMenu);
+    tovana::setMenuTag(item, calendarItemTag);
+    connect(item, &QAction::triggered, this, [this] { menuSelectedShowCal(); });
+    insertAfter(item, tovana::itemWithTag(clockMenu, fixedItemTag));
+}
+
+void TovanaMenu::removeDateMenuItem()
+{
+    removeItemWithTag(dateItemTag);
+}
+
+void TovanaMenu::UpdateDateMenuItem()
+{
+    removeDateMenuItem();
+    if (!clockMenu || MenuBarFlags::showsDateInBar(settings.menuFlags))
+        return;
+    const QString title = tovana::CalendarFormat::describeInstant(services.clock.now(), zoneClock.zone(),
+                                                                  settings.NSdateFormat, QLocale());
+    auto* item = new QAction(title, clockMenu);
+    item->setEnabled(false);
+    tovana::setMenuTag(item, dateItemTag);
+    const QList<QAction*> items = clockMenu->actions();
+    clockMenu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
+}
+
+void TovanaMenu::buildStopWatchItem()
+{
+    removeItemWithTag(stopWatchItemTag);
+    if (!clockMenu || !(settings.MenuItemFlags & MenuItemFlags::StopwatchItem))
+        return;
+    auto* item = new QAction(m_bundle.localizedString(u"Show Stop Watch"_s, u"Show Stop Watch..."_s, stringsTable),
+                             clockMenu);
+    tovana::setMenuTag(item, stopWatchItemTag);
+    connect(item, &QAction::triggered, this, [this] { menuSelectedShowStopWatch(); });
+    QAction* anchor = tovana::itemWithTag(clockMenu, calendarItemTag);
+    insertAfter(item, anchor ? anchor : tovana::itemWithTag(clockMenu, fixedItemTag));
+}
+
+void TovanaMenu::menuNeedsUpdate()
+{
+    debugLine(u"menuNeedsUpdate"_s);
+    if (OptionDown()) {
+        debugLine(u"menuNeedsUpdate - OptionDown"_s);
+        // The stock quotes take the place of the optional items here once the
+        // stock menu exists; until then the menu shows only its fixed items.
+        for (const int tag : {dateItemTag, calendarItemTag, stopWatchItemTag, stockFailedItemTag})
+            removeItemWithTag(tag);
+        RemoveLocMenuItems();
+        needMenuUdate = 1;
+        return;
+    }
+    UpdateDateMenuItem();
+    UpdateLocMenuItems();
+    // The clipboard applications' items are refreshed here once the
+    // clipboard exists.
+}
+
 void TovanaMenu::QUITTovana()
 {
     TovanaLaunch(TovanaQuitAllNotification);
@@ -769,9 +989,10 @@ void TovanaMenu::RemoveLocMenuItems()
 void TovanaMenu::UpdateLocMenuItems()
 {
     double size = settings.LocFont.pointSizeF();
-    // With needMenuUdate set, the option items are rebuilt (and the flag
-    // cleared) here once the menu's option items exist; until then the flag
-    // stays set for them.
+    if (needMenuUdate && clockMenu) {
+        UpdateOptionItems();
+        needMenuUdate = 0;
+    }
     const int flags = settings.MenuItemFlags;
     if (!(flags & MenuItemFlags::LocationItems) || !clockMenu) {
         RemoveLocMenuItems();
@@ -784,8 +1005,12 @@ void TovanaMenu::UpdateLocMenuItems()
     RemoveLocMenuItems();
     const QList<QAction*> existing = clockMenu->actions();
     qsizetype index = 0;
+    // One past "Warn me in"; without it, one past the date, which always
+    // heads the menu.
     if (QAction* warnMeIn = tovana::itemWithTag(clockMenu, warnMeInItemTag))
         index = existing.indexOf(warnMeIn) + 1;
+    else if (QAction* date = tovana::itemWithTag(clockMenu, dateItemTag))
+        index = existing.indexOf(date) + 1;
     QAction* before = index < existing.size() ? existing.at(index) : nullptr;
 
     QList<QVariantList> shown;

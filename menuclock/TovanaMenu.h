@@ -117,16 +117,81 @@ public:
     // listBaseName: "MenuURL" or "StocksURL", which is also the command.
     void menuSelectedEditURL(const QString& listBaseName);
     void menuSelectedShowStopWatch();
-    // notificationName: the calendar's open or close command.
+    // Sends the calendar's open or close command (notificationName) as is,
+    // leaving calState alone.
     void menuSelectedShowCal(const QString& notificationName);
     void QUITTovana();
 
+    // The menu. Every item of the main menu carries a tag (menubar/
+    // MenuItemTag.h) by which it is found, replaced and placed; see the
+    // constants below.
+    static constexpr int dateItemTag = -99;
+    static constexpr int warnMeInItemTag = -98;
+    static constexpr int locationItemTag = -96;
+    static constexpr int stockFailedItemTag = -95;
+    static constexpr int clipboardFirstItemTag = -93; // to -90
+    static constexpr int clipboardLastItemTag = -90;
+    static constexpr int floatingClocksItemTag = -87;
+    static constexpr int stopWatchItemTag = -85;
+    static constexpr int screenEffectsItemTag = -82;
+    static constexpr int calendarItemTag = -81;
+    static constexpr int fixedItemTag = -80; // "Preferences...", "Help Menu..." and their submenus
+    static constexpr int webLinksItemTag = -70;
+    static constexpr int calculatorItemTag = -60;
+
+    // Builds the fixed items and then the optional ones; run once, by the
+    // constructor.
+    void buildMenu();
+    // Rebuilds the optional items from MenuItemOptBits and the menu-bar
+    // flags: the calendar, date and stopwatch items.
+    void UpdateOptionItems();
+    // The menu is about to open (QMenu::aboutToShow). With Option held the
+    // optional and location items are taken out (the next plain opening
+    // brings them back); otherwise the date and the location items are
+    // refreshed, and the optional items rebuilt when needMenuUdate asks.
+    void menuNeedsUpdate();
+    // The disabled date item at the top, today's date in the bar's date
+    // format and the system zone; absent while the bar shows the date
+    // without the analog icon.
+    void UpdateDateMenuItem();
+    void removeDateMenuItem();
+    // "Show Calendar..." or "Hide Calendar..." after "Preferences...", with
+    // bit 0x800; the title follows calState.
+    void SetCalMenuItem();
+    void removeCalMenuItem();
+    // "Show Stop Watch..." after the calendar item (else after
+    // "Preferences..."), with bit 0x1000.
+    void buildStopWatchItem();
+
+    // The calendar item's action: flips calState and sends the calendar's
+    // open or close command to the main application.
+    void menuSelectedShowCal();
+    // The calendar window closed itself (TovanaCalCloseNotification).
+    void CalCloseNotify();
+    // 1 while the calendar window is believed open, else 0.
+    int calendarState() const { return calState; }
+    // Opens "TovanaMenu.html" of the "Tovana Help" folder: the main
+    // application's when it has one, else the extra's own. A missing folder
+    // or page logs "Help missing: <path>" and beeps.
+    void menuSelectedHelp();
+    // The system's date and time settings.
+    void menuOpenDataTime();
+    // The feedback e-mail for "Tovana 2" at this extra's version.
+    void SendFeedBackViaMail();
+    // Opens item's data() as a web address in the user's browser.
+    void menuSelectedURL(const QAction* item);
+    // The extra's own bundle.
+    const tovana::Bundle& TovanaMenuExtraBundle() const { return m_bundle; }
+    // How a failed help opening beeps; QApplication::beep when never set.
+    void setHelpBeep(std::function<void()> beep) { helpBeep = std::move(beep); }
+
     // The world-clock locations. The items go one past the item tagged -98
-    // ("Warn me in"), or at the top of the menu while there is none; each
+    // ("Warn me in"), else one past the date item, else at the top; each
     // carries the tag -96, shows its title as an image in LocFont (the
     // action's text is the same title, for screen readers) and opens the
     // place's weather search when chosen. Rebuilt when the menu opens and by
-    // the start-up actions.
+    // the start-up actions; the optional items are rebuilt first while
+    // needMenuUdate is set.
     void UpdateLocMenuItems();
     // Removes every item of the menu tagged -96.
     void RemoveLocMenuItems();
@@ -164,6 +229,10 @@ private:
     void stopTimers();
     ApplicationLauncher::Target tovanaTarget() const;
     ApplicationLauncher::Target warningsTarget() const;
+    QAction* addItem(QMenu* menu, const QString& key, const QString& text, int tag,
+                     const std::function<void()>& action);
+    void removeItemWithTag(int tag);
+    void insertAfter(QAction* item, QAction* anchor);
 
     TovanaMenuServices services;
     tovana::Bundle m_bundle;
@@ -194,5 +263,7 @@ private:
     QPointer<tovana::Timer> UpdateTimer;
     QPointer<tovana::Timer> OpenOnStartTimer;
     bool unloaded = false;
+    int calState = 0;
+    std::function<void()> helpBeep;
     QList<QVariantList> LocationList; // the locations file, in its order
 };

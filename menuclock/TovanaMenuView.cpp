@@ -11,16 +11,6 @@ using namespace Qt::StringLiterals;
 using tovana::debugLine;
 using tovana::logLine;
 
-namespace {
-
-void calendarNotAvailable()
-{
-    // The calendar window is shown or hidden here once it exists.
-    logLine(u"Showing or hiding the calendar is not available yet"_s);
-}
-
-} // namespace
-
 TovanaMenuView::TovanaMenuView(TovanaMenu* extra, QWidget* parent) : tovana::MenuExtraView(extra, parent) {}
 
 TovanaMenu* TovanaMenuView::clock() const
@@ -66,7 +56,7 @@ void TovanaMenuView::mouseDown(const tovana::MenuExtraMouseEvent& event)
     case ClickDecision::Action::RevealSettingsFile:
         break;
     case ClickDecision::Action::ShowCalendar:
-        calendarNotAvailable();
+        clock()->menuSelectedShowCal();
         break;
     case ClickDecision::Action::ToggleFloating:
         // The floating clocks are shown or hidden here once they exist.
@@ -81,8 +71,7 @@ void TovanaMenuView::mouseDown(const tovana::MenuExtraMouseEvent& event)
         debugLine(u"NSCommandKeyMask"_s);
         break;
     case ClickDecision::Action::OpenMenu:
-        if (TovanaMenu* extra = clock())
-            extra->UpdateLocMenuItems();
+        // The menu refreshes its items itself as it is about to show.
         passClickOn();
         break;
     }
@@ -93,5 +82,5 @@ void TovanaMenuView::mouseUp(const tovana::MenuExtraMouseEvent& event)
     if (!ClickDecision::releaseShowsCalendar(event.windowLocation, frameInWindow(), event.clickCount, clickCount))
         return;
     debugLine(u"Clicked = %1"_s.arg(event.clickCount));
-    calendarNotAvailable();
+    clock()->menuSelectedShowCal();
 }

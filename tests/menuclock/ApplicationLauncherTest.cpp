@@ -11,11 +11,14 @@
 
 #include "desktop/RecordingDesktopServices.h"
 #include "input/FakeKeyboardState.h"
+#include "menubar/MenuItemTag.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "time/VirtualClock.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMetaObject>
 
 #include <gtest/gtest.h>
@@ -333,6 +336,25 @@ TEST_F(TovanaMenuCommandTest, ForwardsEachCommandToTheMainApplicationInOrder)
     ASSERT_TRUE(posted.waitUntil([&] { return commandsPosted().size() >= wanted.size(); }));
     EXPECT_EQ(commandsPosted(), wanted);
     EXPECT_TRUE(services.opened.isEmpty());
+}
+
+TEST_F(TovanaMenuCommandTest, TheCalendarItemOpensThenClosesTheCalendar)
+{
+    TovanaMenuServices with{clock, *centre, desktop, &services};
+    TovanaMenu extra(u"/nowhere/Tovana 2.app/Contents/Resources/TovanaMenu.menu"_s, with);
+    services.addRunning(u"Tovana 2"_s);
+    tovana::test::NotificationRecorder posted(*centre);
+    QAction* calendar = tovana::itemWithTag(extra.menu(), TovanaMenu::calendarItemTag);
+    ASSERT_NE(calendar, nullptr) << "the calendar item is on by default";
+    calendar->trigger();
+    calendar->trigger();
+    const auto calendarCommands = [&] {
+        QStringList names = posted.names();
+        names.removeAll(TovanaUpdateCalNotification);
+        return names;
+    };
+    ASSERT_TRUE(posted.waitUntil([&] { return calendarCommands().size() >= 2; }));
+    EXPECT_EQ(calendarCommands(), (QStringList{TovanaCalOpenCommand, TovanaCalCloseNotification}));
 }
 
 TEST_F(TovanaMenuCommandTest, StartsTheAlarmWindowFromTheMainApplicationsResources)

@@ -375,7 +375,7 @@ TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
         QString::fromUtf8(TOVANA_MENU_BUNDLE));
     const QString welcome = u"Not launching Tovana 2 for \"com.norvane.Tovana2\": "_s + unplaced;
     const QString hotKeys = u"Not starting Tovana 2: "_s + unplaced;
-    const QString calendar = u"Not showing the calendar at start-up: it is not available yet"_s;
+    const QString calendar = u"Not launching Tovana 2 for \"TovanaCalOpenNotification\": "_s + unplaced;
     const QString floating = u"Not showing the floating clocks at start-up: they are not available yet"_s;
     const struct {
         const char* name;
@@ -387,7 +387,7 @@ TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
         {"a hot key needs the main application even without the calendar",
          {{u"WelcomeDisplayed"_s, true}, {u"CalHotKeyEnabled"_s, true}}, {hotKeys}},
         {"everything", {{u"FloaterHotKeyEnabled"_s, true}, {u"ShowFloater"_s, true}, {u"CalOpenOnStartup"_s, true}},
-         {floating, calendar, welcome, hotKeys}},
+         {floating, welcome, hotKeys, calendar}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,12 +458,12 @@ TEST_F(TovanaMenuTest, ControlOptionClicksToggleDebuggingAndRevealTheSettingsFil
     ASSERT_EQ(desktop.requests().size(), 1);
     EXPECT_EQ(desktop.requests().at(0), (tovana::RecordingDesktopServices::Request{
                                             tovana::RecordingDesktopServices::Kind::Reveal, settingsFile}));
-    EXPECT_FALSE(log.contains(u"Showing or hiding the calendar is not available yet"_s));
+    EXPECT_EQ(extra->calendarState(), 0);
 
     view->mouseDown(click(Qt::ControlModifier | Qt::AltModifier));
     EXPECT_EQ(myDebug, 0);
     EXPECT_EQ(desktop.requests().size(), 1) << "turning debugging off reveals nothing";
-    EXPECT_TRUE(log.contains(u"Showing or hiding the calendar is not available yet"_s)) << "then a Control-click";
+    EXPECT_EQ(extra->calendarState(), 1) << "then a Control-click";
 }
 
 TEST_F(TovanaMenuTest, ClicksOpenTheMenuOnlyWhereTheRulesSaySo)
@@ -483,8 +483,8 @@ TEST_F(TovanaMenuTest, ClicksOpenTheMenuOnlyWhereTheRulesSaySo)
         {"plain", Qt::NoModifier, 0, true, nullptr},
         {"Option", Qt::AltModifier, 0, true, nullptr},
         {"Command", Qt::MetaModifier, 0, false, "NSCommandKeyMask"},
-        {"Control", Qt::ControlModifier, 0, false, "Showing or hiding the calendar is not available yet"},
-        {"secondary button", Qt::NoModifier, 1, false, "Showing or hiding the calendar is not available yet"},
+        {"Control", Qt::ControlModifier, 0, false, "ShowCal 1"},
+        {"secondary button", Qt::NoModifier, 1, false, "ShowCal 0"},
         {"Shift", Qt::ShiftModifier, 0, false, "Showing or hiding the floating clocks is not available yet"},
     };
     for (const auto& c : cases) {
@@ -509,14 +509,13 @@ TEST_F(TovanaMenuTest, TheSecondReleaseOfADoubleClickShowsTheCalendar)
     load("2024-02-05T10:41:13Z");
     auto* view = qobject_cast<TovanaMenuView*>(extra->view());
     ASSERT_NE(view, nullptr);
-    const QString line = u"Showing or hiding the calendar is not available yet"_s;
     tovana::MenuExtraMouseEvent release = click(Qt::NoModifier, 1);
     release.windowLocation = view->frameInWindow().center();
     view->mouseUp(release);
-    EXPECT_FALSE(log.contains(line));
+    EXPECT_EQ(extra->calendarState(), 0);
     release.clickCount = 2;
     view->mouseUp(release);
-    EXPECT_TRUE(log.contains(line));
+    EXPECT_EQ(extra->calendarState(), 1);
 }
 
 } // namespace
