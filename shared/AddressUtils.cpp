@@ -3,6 +3,7 @@
 #include "AddressMultiValue.h"
 #include "desktop/DesktopServices.h"
 #include "log/Log.h"
+#include "plist/PropertyList.h"
 
 #include <QStandardPaths>
 
@@ -85,24 +86,12 @@ int columnNumber(const QString& text)
     return ok ? number : 0;
 }
 
+// Booleans sort among the numbers, as 0 and 1.
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
+    const int type = value.typeId();
+    return type == QMetaType::Bool || tovana::PropertyList::isIntegerType(type)
+        || tovana::PropertyList::isRealType(type);
 }
 
 std::weak_ordering compareNumbers(double first, double second)

@@ -1,5 +1,7 @@
 #include "LocationRecord.h"
 
+#include "plist/PropertyList.h"
+
 #include <QLocale>
 #include <QMetaType>
 
@@ -9,17 +11,7 @@ namespace {
 
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return tovana::PropertyList::isIntegerType(value.typeId()) || tovana::PropertyList::isRealType(value.typeId());
 }
 
 bool isTrue(const QVariantList& record, int slot)

@@ -435,4 +435,26 @@ bool isPropertyList(const QVariant& value)
     return check(value, 0);
 }
 
+bool isIntegerType(int metaTypeId)
+{
+    switch (metaTypeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRealType(int metaTypeId)
+{
+    return metaTypeId == QMetaType::Double || metaTypeId == QMetaType::Float;
+}
+
 } // namespace tovana::PropertyList

@@ -67,4 +67,10 @@ Status writeFile(const QString& path, const QVariant& value);
 // Whether a QVariant holds one of the types above (recursively).
 bool isPropertyList(const QVariant& value);
 
+// Whether a QVariant type id is one of Qt's integer types (never bool), or a
+// real (double or float): what readers of values from a property list or a
+// settings domain test before they take a number.
+bool isIntegerType(int metaTypeId);
+bool isRealType(int metaTypeId);
+
 } // namespace tovana::PropertyList

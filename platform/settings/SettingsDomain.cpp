@@ -47,27 +47,8 @@ bool isSafeDomainName(const QString& name)
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u"..") && !name.contains(QChar(0));
 }
 
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isRealType(int typeId)
-{
-    return typeId == QMetaType::Double || typeId == QMetaType::Float;
-}
+using PropertyList::isIntegerType;
+using PropertyList::isRealType;
 
 // An unsigned value that a signed 64-bit integer cannot hold.
 bool isHugeUnsigned(const QVariant& v)

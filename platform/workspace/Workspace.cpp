@@ -3,6 +3,7 @@
 #include "bundle/Bundle.h"
 #include "log/Log.h"
 #include "notify/NotificationCenter.h"
+#include "plist/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -107,16 +108,8 @@ std::optional<tovana::RunningApplication> fromDescription(const QVariantMap& map
     app.bundleIdentifier = textField(map, bundleIdentifierField());
     app.busName = busName;
     const QVariant pid = map.value(processIdField());
-    switch (pid.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
+    if (tovana::PropertyList::isIntegerType(pid.typeId()))
         app.processId = pid.toLongLong();
-        break;
-    default:
-        break;
-    }
     if (app.processName.isEmpty())
         return std::nullopt;
     return app;

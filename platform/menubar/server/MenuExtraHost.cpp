@@ -7,6 +7,7 @@
 
 #include "bundle/Bundle.h"
 #include "log/Log.h"
+#include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
 
 #include <QDir>
@@ -60,9 +61,7 @@ bool isIdentifier(const QString& text)
 
 bool isInteger(const QVariant& value)
 {
-    const int type = value.typeId();
-    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
-           type == QMetaType::ULongLong;
+    return tovana::PropertyList::isIntegerType(value.typeId());
 }
 
 bool isEnabler(const Bundle& bundle)
