@@ -1,0 +1,102 @@
+#include "VQSCNotificationCenter.h"
+
+#include "log/Log.h"
+#include "network/NetlinkNetworkSource.h"
+
+using namespace Qt::StringLiterals;
+
+const QString VQSCNotificationCenterAnyNotification = u"VQSCNotificationCenterAnyNotification"_s;
+
+VQSCNotificationCenter::VQSCNotificationCenter(QObject* parent)
+    : VQSCNotificationCenter(u"State:/Network/Interface/[^/]+/IPv4"_s, parent)
+{
+}
+
+VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern, QObject* parent)
+    : VQSCNotificationCenter(pattern, std::make_unique<tovana::NetlinkNetworkSource>(), parent)
+{
+}
+
+VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern,
+                                               std::unique_ptr<tovana::NetworkChangeSource> source,
+                                               QObject* parent)
+    : QObject(parent)
+{
+    if (source) {
+        m_dynStore = source.release();
+        m_dynStore->setParent(this);
+        connect(m_dynStore, &tovana::NetworkChangeSource::keysChanged, this,
+                &VQSCNotificationCenter::keysChanged);
+    }
+    setupKeyList(pattern);
+    if (m_dynStore) {
+        const tovana::Status started = m_dynStore->start();
+        if (!started)
+            tovana::logLine(u"Network changes will not be noticed: %1"_s.arg(started.error()));
+    }
+}
+
+VQSCNotificationCenter::~VQSCNotificationCenter() = default;
+
+tovana::NetworkChangeSource* VQSCNotificationCenter::getDynStoreRef() const
+{
+    return m_dynStore;
+}
+
+tovana::Status VQSCNotificationCenter::addObserver(QObject* observer, VQSCNotificationObserver::Selector selector,
+                                                   const QString& name)
+{
+    if (!observer || !selector) {
+        const QString reason = !observer ? u"Observer cannot be nil"_s : u"Selector cannot be nil"_s;
+        tovana::logLine(reason);
+        return tovana::Status::failure(reason);
+    }
+    const QString key = name.isEmpty() ? VQSCNotificationCenterAnyNotification : name;
+    m_observersForKeys[key].push_back(
+        VQSCNotificationObserver::notificationObserverWithObject(observer, std::move(selector)));
+    return {};
+}
+
+tovana::Status VQSCNotificationCenter::postNotification(const QString& key)
+{
+    if (key.isEmpty()) {
+        const QString reason = u"Notification name cannot be nil"_s;
+        tovana::logLine(reason);
+        return tovana::Status::failure(reason);
+    }
+    // A copy, so an observer that registers during delivery neither
+    // invalidates the walk nor hears this notification.
+    std::vector<std::shared_ptr<VQSCNotificationObserver>> records =
+        m_observersForKeys.value(VQSCNotificationCenterAnyNotification);
+    if (key != VQSCNotificationCenterAnyNotification) {
+        const auto forKey = m_observersForKeys.value(key);
+        records.insert(records.end(), forKey.begin(), forKey.end());
+    }
+    const tovana::Notification notification{key, {}, {}};
+    for (const auto& record : records)
+        record->notify(notification);
+    return {};
+}
+
+void VQSCNotificationCenter::keysChanged(const QStringList& keys)
+{
+    if (!m_pattern.isValid())
+        return;
+    for (const QString& key : keys) {
+        if (m_pattern.match(key).hasMatch())
+            postNotification(key);
+    }
+}
+
+void VQSCNotificationCenter::setupKeyList(const QString& pattern)
+{
+    m_pattern = QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+    if (!m_pattern.isValid()) {
+        tovana::logLine(u"Bad network key pattern %1: %2"_s.arg(pattern, m_pattern.errorString()));
+        return;
+    }
+    if (tovana::debugEnabled() && m_dynStore) {
+        const QStringList matching = m_dynStore->currentKeys().filter(m_pattern);
+        tovana::logLine(u"%1 = (%2)"_s.arg(pattern, matching.join(u", "_s)));
+    }
+}
