@@ -97,24 +97,8 @@ void ApplicationController::awakeFromNib()
 
 void ApplicationController::applicationDidFinishLaunching()
 {
-    const tovana::Status announced = m_workspace.announceLaunched(tovana::Bundle::mainBundle(), processName());
-    if (announced) {
-        postLaunchNotice();
-        return;
-    }
-    tovana::logLine(announced.error());
-    m_workspace.findApplication(processName(), this, [this](const std::optional<tovana::RunningApplication>& other) {
-        if (!other) {
-            // No bus name, but the programs waiting for this launch may
-            // still hear the notice.
-            postLaunchNotice();
-            return;
-        }
-        tovana::logLine(u"Tovana 2 runs already (process %1): bringing it to the front and quitting"_s.arg(
-            other->processId));
-        m_workspace.activateApplication(processName(), tovana::Workspace::Windows::Front, this,
-                                        [](const tovana::Status&) { QCoreApplication::quit(); });
-    });
+    m_workspace.announceOrHandOver(tovana::Bundle::mainBundle(), processName(), tovana::Workspace::Windows::Front,
+                                   this, [this] { postLaunchNotice(); });
 }
 
 void ApplicationController::postLaunchNotice()

@@ -40,18 +40,8 @@ void WarnmeWinController::awakeFromNib()
 
 void WarnmeWinController::applicationDidFinishLaunching()
 {
-    const tovana::Status announced = m_workspace.announceLaunched(tovana::Bundle::mainBundle(), processName());
-    if (announced)
-        return;
-    tovana::logLine(announced.error());
-    m_workspace.findApplication(processName(), this, [this](const std::optional<tovana::RunningApplication>& other) {
-        if (!other)
-            return;
-        tovana::logLine(u"Tovana 2 Warnings runs already (process %1): bringing it to the front and quitting"_s.arg(
-            other->processId));
-        m_workspace.activateApplication(processName(), tovana::Workspace::Windows::All, this,
-                                        [](const tovana::Status&) { QCoreApplication::quit(); });
-    });
+    m_workspace.announceOrHandOver(tovana::Bundle::mainBundle(), processName(), tovana::Workspace::Windows::All,
+                                   this, [] {});
 }
 
 void WarnmeWinController::newWarnme(const tovana::Notification& notification)

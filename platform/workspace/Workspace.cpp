@@ -378,6 +378,30 @@ NotificationCenter& Workspace::notificationCenter()
     return *d->notices;
 }
 
+void Workspace::announceOrHandOver(const Bundle& bundle, const QString& processName, Windows windows,
+                                   QObject* context, std::function<void()> launched)
+{
+    const Status announced = announceLaunched(bundle, processName);
+    if (announced) {
+        launched();
+        return;
+    }
+    logLine(announced.error());
+    findApplication(processName, context,
+                    [this, processName, windows, context, launched = std::move(launched)](
+                        const std::optional<RunningApplication>& other) {
+                        if (!other) {
+                            launched();
+                            return;
+                        }
+                        logLine(u"%1 runs already (process %2): bringing it to the front and quitting"_s.arg(
+                            processName)
+                                    .arg(other->processId));
+                        activateApplication(processName, windows, context,
+                                            [](const Status&) { QCoreApplication::quit(); });
+                    });
+}
+
 Status Workspace::announceLaunched(const Bundle& bundle, const QString& processName)
 {
     Q_ASSERT(QThread::currentThread() == thread());

@@ -113,6 +113,15 @@ public:
     // process owns the name (another copy of the program runs; it can be
     // brought to the front instead).
     Status announceLaunched(const Bundle& bundle, const QString& processName);
+
+    // What a program does at the end of its start-up: announceLaunched(), and
+    // when another copy already runs, bring that copy to the front (`windows`)
+    // and quit this one. `launched` runs on the main thread when this copy
+    // goes on (at once when announced): announced, or not announced but no other copy answers
+    // (no bus name, yet programs waiting for the launch may still be told).
+    // Main thread only.
+    void announceOrHandOver(const Bundle& bundle, const QString& processName, Windows windows, QObject* context,
+                            std::function<void()> launched);
     // This process's own announcement, if it made one. Any thread.
     std::optional<RunningApplication> announced() const;
 
