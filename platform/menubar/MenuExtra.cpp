@@ -23,6 +23,11 @@ MenuExtra::MenuExtra(const QString& bundlePath, QObject* parent)
         logLine(u"Menu extra made from \"%1\", which is not a readable bundle: %2"_s.arg(bundlePath, bundle.error()));
 }
 
+MenuExtra::MenuExtra(const QString& bundlePath, const QString& bundleIdentifier, QObject* parent)
+    : QObject(parent), m_bundlePath(bundlePath), m_bundleIdentifier(bundleIdentifier)
+{
+}
+
 MenuExtra::~MenuExtra()
 {
     // The menu may still be on screen; its hide signal must not reach an

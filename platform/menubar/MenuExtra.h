@@ -101,6 +101,11 @@ public:
     // 24 device-independent pixels, whatever the screen.
     static int barThickness();
 
+protected:
+    // For items that belong to an extra which has read its bundle already
+    // (see StatusItem): takes its path and identifier as they are.
+    MenuExtra(const QString& bundlePath, const QString& bundleIdentifier, QObject* parent);
+
 signals:
     // Something the bar shows changed (image, title, length, tool tip,
     // accessible name, view).

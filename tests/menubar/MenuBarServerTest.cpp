@@ -446,3 +446,61 @@ TEST_F(MenuBarCommandLine, InstallsAnAutostartEntryThatStartsThisServer)
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(u"Type=Application"_s));
 }
+
+// Two copies of the probe that each put a status item into the bar; each
+// item goes when its extra is unloaded.
+TEST_F(MenuBarCommandLine, ShowsStatusItemsLeftOfTheExtrasUntilTheirExtraGoes)
+{
+    const QString first = u"com.norvane.tests.First.WithStatusItem"_s;
+    const QString second = u"com.norvane.tests.Second.WithStatusItem"_s;
+    const QString firstBundle = makeProbeCopy(u"First"_s, first);
+    const QString secondBundle = makeProbeCopy(u"Second"_s, second);
+    const auto statusBlock = [](const QString& identifier) {
+        return u"status item %1\n"
+               "  title: \"2\"\n"
+               "  accessible name: \"Pending alarms\"\n"
+               "  tool tip: \"2 pending alarms\"\n"
+               "  menu:\n"
+               "    \"07:00 Wake up\" tag 1, enabled\n"
+               "    \"12:30 Lunch\" tag 2, enabled\n"_s.arg(identifier);
+    };
+    startServer();
+    ASSERT_TRUE(started);
+    ASSERT_EQ(client.addMenuExtra(firstBundle, 999), MenuBarStatus::Ok);
+    ASSERT_EQ(client.addMenuExtra(secondBundle, 999), MenuBarStatus::Ok);
+    const QProcessEnvironment environment = server->environment();
+    using tovana::test::runCommand;
+
+    // The extras' blocks as before, then the items left to right: the newer
+    // item is further left.
+    const tovana::test::CommandResult printed = runCommand(environment, {u"--print-menus"_s});
+    EXPECT_EQ(printed.exitCode, 0) << printed.standardError.toStdString();
+    EXPECT_TRUE(printed.standardOutput.startsWith(first + u'\n')) << printed.standardOutput.toStdString();
+    EXPECT_TRUE(printed.standardOutput.endsWith(u'\n' + statusBlock(second) + u'\n' + statusBlock(first)))
+        << printed.standardOutput.toStdString();
+
+    // From the right end: the second extra's red square, the first's, then
+    // the first item's green one and the second item's, 16 px each, 8 px
+    // apart, 8 px in from the edge.
+    const QString path = scratch.path() + u"/bar.png"_s;
+    ASSERT_EQ(runCommand(environment, {u"--snapshot"_s, path}).exitCode, 0);
+    const QImage bar(path);
+    ASSERT_GT(bar.width(), 200);
+    const int middle = bar.height() / 2;
+    const QRgb red = QColor(Qt::red).rgb();
+    const QRgb green = QColor(Qt::green).rgb();
+    EXPECT_EQ(bar.pixel(bar.width() - 16, middle), red);
+    EXPECT_EQ(bar.pixel(bar.width() - 40, middle), red);
+    EXPECT_EQ(bar.pixel(bar.width() - 64, middle), green);
+    EXPECT_EQ(bar.pixel(bar.width() - 88, middle), green);
+    EXPECT_NE(bar.pixel(bar.width() - 76, middle), green) << "the items are apart";
+
+    ASSERT_EQ(client.removeMenuExtra(first), MenuBarStatus::Ok);
+    const tovana::Result<QString> after = client.menuText();
+    ASSERT_TRUE(after.ok());
+    EXPECT_TRUE(after->endsWith(u"\n\n"_s + statusBlock(second))) << after->toStdString();
+    EXPECT_FALSE(after->contains(u"status item "_s + first)) << "the item left with its extra";
+    ASSERT_EQ(runCommand(environment, {u"--snapshot"_s, path}).exitCode, 0);
+    EXPECT_EQ(QImage(path).pixel(bar.width() - 40, middle), green) << "the other item moved up to the extra";
+    EXPECT_EQ(server->stop(), 0);
+}

@@ -4,6 +4,8 @@
 #include "MenuExtraHost.h"
 #include "MenuText.h"
 
+#include "menubar/StatusBar.h"
+
 #include "log/Log.h"
 
 #include <QDir>
@@ -60,7 +62,7 @@ QStringList MenuBarService::ListMenuExtras(QStringList& bundlePaths, QList<int>&
 QString MenuBarService::PrintMenus()
 {
     m_host.deleteRetired();
-    return menuBarText(m_host.extras());
+    return menuBarText(m_host.extras(), StatusBar::system().items());
 }
 
 int MenuBarService::Snapshot(const QString& pngPath)

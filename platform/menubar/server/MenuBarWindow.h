@@ -17,7 +17,8 @@ class MenuExtra;
 // _NET_WM_STRUT_PARTIAL), so maximised windows keep clear of it.
 //
 // The extras' views sit at its right end, left to right in the order
-// arrange() is given; an extra of length 0 takes no room. The bar borrows the
+// arrange() is given (the server gives the status items first, then the menu
+// extras); an extra of length 0 takes no room. The bar borrows the
 // views: they stay owned by their extras.
 class MenuBarWindow : public QWidget {
     Q_OBJECT

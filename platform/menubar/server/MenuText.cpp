@@ -2,6 +2,7 @@
 
 #include "menubar/MenuExtra.h"
 #include "menubar/MenuItemTag.h"
+#include "menubar/StatusBar.h"
 
 #include <QAction>
 #include <QMenu>
@@ -102,15 +103,13 @@ QString menuText(QMenu* menu, int indent)
     return out;
 }
 
-QString menuBarText(const QList<MenuExtra*>& extras)
+QString menuBarText(const QList<MenuExtra*>& extras, const QList<StatusItem*>& statusItems)
 {
     QString out;
-    for (MenuExtra* extra : extras) {
-        if (!extra)
-            continue;
+    const auto append = [&out](MenuExtra* extra, const QString& heading) {
         if (!out.isEmpty())
             out += u'\n';
-        out += extra->bundleIdentifier() + u'\n';
+        out += heading + u'\n';
         out += u"  title: "_s + quoted(extra->title()) + u'\n';
         out += u"  accessible name: "_s + quoted(extra->accessibleName()) + u'\n';
         out += u"  tool tip: "_s + quoted(extra->toolTip()) + u'\n';
@@ -120,6 +119,15 @@ QString menuBarText(const QList<MenuExtra*>& extras)
         } else {
             out += u"  menu: none\n"_s;
         }
+    };
+    for (MenuExtra* extra : extras) {
+        if (extra)
+            append(extra, extra->bundleIdentifier());
+    }
+    for (StatusItem* item : statusItems) {
+        if (item)
+            append(item, item->bundleIdentifier().isEmpty() ? u"status item"_s
+                                                             : u"status item "_s + item->bundleIdentifier());
     }
     return out;
 }

@@ -8,6 +8,7 @@ class QMenu;
 namespace tovana {
 
 class MenuExtra;
+class StatusItem;
 
 // The extras in the bar and their menus as indented text, for people and
 // tests (`tovana-menubar --print-menus`). One block per extra, left to right,
@@ -35,9 +36,19 @@ class MenuExtra;
 // text, if any).
 // Texts are quoted with \" \\ \n \t escaped.
 //
+//
+// The status items follow the extras (although they sit left of them in the
+// bar), left to right, each under a heading "status item" and the identifier
+// of the extra that owns it (none when no extra does), with the same lines
+// below:
+//
+//   status item com.norvane.TovanaMenu2
+//     title: "2"
+//     ...
+//
 // Each menu's aboutToShow() is emitted before its items are read, so menus
 // that rebuild as they open show what they would show now.
-QString menuBarText(const QList<MenuExtra*>& extras);
+QString menuBarText(const QList<MenuExtra*>& extras, const QList<StatusItem*>& statusItems = {});
 
 // One menu's items at that indent (in spaces), as above.
 QString menuText(QMenu* menu, int indent);

@@ -17,6 +17,7 @@
 #include "menubar/MenuBarClient.h"
 #include "menubar/MenuBarNames.h"
 #include "menubar/MenuExtra.h"
+#include "menubar/StatusBar.h"
 
 #include "log/Log.h"
 #include "settings/SettingsDomain.h"
@@ -190,7 +191,16 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
     MenuExtraHost host(settings);
     MenuBarWindow bar;
     MenuBarService service(host, bar);
-    QObject::connect(&host, &MenuExtraHost::extrasChanged, &bar, [&] { bar.arrange(host.extras()); });
+    // The plug-ins' status items sit left of all menu extras.
+    StatusBar& statusBar = StatusBar::system();
+    const auto arrange = [&] {
+        QList<MenuExtra*> shown;
+        for (StatusItem* item : statusBar.items())
+            shown.append(item);
+        bar.arrange(shown + host.extras());
+    };
+    QObject::connect(&host, &MenuExtraHost::extrasChanged, &bar, arrange);
+    QObject::connect(&statusBar, &StatusBar::itemsChanged, &bar, arrange);
 
     // The object first: a client that sees the name may call at once.
     if (!bus.registerObject(menuBarNames::objectPath(), &service, QDBusConnection::ExportAllSlots)) {
@@ -216,6 +226,9 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
 
     const int result = app.exec();
     host.unloadAll();
+    // The status items of the extras just unloaded wait for the event loop,
+    // which has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     bus.unregisterObject(menuBarNames::objectPath());
     bus.interface()->unregisterService(menuBarNames::busName());
     return result;

@@ -5,12 +5,17 @@
 // submenu. It writes what happens to it, one line each, to the file named by
 // TOVANA_PROBE_LOG, so a test can see inside the server.
 //
+// A copy whose identifier ends in ".WithStatusItem" also puts a status item
+// into the bar (a green square titled "2" with a menu of two entries), which
+// goes when the copy is unloaded.
+//
 // The same library also answers for two principal classes whose factories
 // refuse: RefusingProbe (answers null) and ThrowingProbe (throws).
 
 #include "menubar/MenuExtra.h"
 #include "menubar/MenuExtraPlugin.h"
 #include "menubar/MenuItemTag.h"
+#include "menubar/StatusBar.h"
 
 #include "settings/SettingsDomain.h"
 
@@ -99,6 +104,8 @@ public:
         note(u"create %1 (settings %2)"_s.arg(bundleIdentifier(), tovana::SettingsDomain::standardDomainName()));
         // Right after the server's current work, before anything that
         // arrives later.
+        if (bundleIdentifier().endsWith(u".WithStatusItem"_s))
+            addStatusItem();
         if (bundleIdentifier().endsWith(u".Nested"_s))
             QMetaObject::invokeMethod(this, [this] { runNestedLoop(); }, Qt::QueuedConnection);
     }
@@ -117,6 +124,20 @@ public:
     }
 
 private:
+    void addStatusItem()
+    {
+        tovana::StatusItem* item =
+            tovana::StatusBar::system().statusItemWithLength(tovana::StatusItem::variableLength, this);
+        item->setImage(square(Qt::green));
+        item->setTitle(u"2"_s);
+        item->setToolTip(u"2 pending alarms"_s);
+        item->setAccessibleName(u"Pending alarms"_s);
+        auto* menu = new QMenu();
+        tovana::setMenuTag(menu->addAction(u"07:00 Wake up"_s), 1);
+        tovana::setMenuTag(menu->addAction(u"12:30 Lunch"_s), 2);
+        item->setMenu(menu);
+    }
+
     // A copy whose identifier ends in ".Nested" runs an event loop of its own
     // as soon as it is loaded (as a modal panel would), until it is unloaded
     // or ten seconds have passed, and then still uses itself.
