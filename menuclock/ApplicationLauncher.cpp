@@ -27,6 +27,8 @@ public:
     }
 
     State state() const { return m_state; }
+    const QString& label() const { return m_label; }
+    const QString& processName() const { return m_target.processName; }
     void deliver() { m_deliver(); }
 
     void start()
@@ -139,6 +141,12 @@ private:
 
     void drop(const QString& reason)
     {
+        if (m_target.deliversWhenNotStarted) {
+            logLine(u"%1 cannot be started (%2); handing over \"%3\" anyway"_s.arg(m_target.processName, reason,
+                                                                                      m_label));
+            settle(State::Ready);
+            return;
+        }
         logLine(u"Not launching %1 for \"%2\": %3"_s.arg(m_target.processName, m_label, reason));
         settle(State::Dropped);
     }
@@ -173,8 +181,12 @@ ApplicationLauncher::~ApplicationLauncher()
 {
     // The requests go first, while the centres they observe are known to live.
     for (auto& queue : m_queues)
-        for (Request* request : queue)
+        for (Request* request : queue) {
+            if (request->state() != Request::State::Ready && request->state() != Request::State::Dropped)
+                logLine(u"\"%1\" for %2 is dropped: nothing is left to hand it over"_s.arg(request->label(),
+                                                                                           request->processName()));
             delete request;
+        }
     m_queues.clear();
 }
 

@@ -52,6 +52,9 @@ public:
         // Whether any launch notice counts once the registry shows the
         // application running; otherwise only a notice naming it does.
         bool acceptsAnyNoticeWhileRunning = false;
+        // Whether the delivery still runs (after a log line) when the
+        // application cannot be started; otherwise such a request is dropped.
+        bool deliversWhenNotStarted = false;
     };
 
     using FindHandler = std::function<void(const std::optional<tovana::RunningApplication>&)>;

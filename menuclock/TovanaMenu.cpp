@@ -4,9 +4,12 @@
 #include "LocationItems.h"
 #include "LaunchServices.h"
 #include "MenuBarPrefsString.h"
+#include "SuiteSettings.h"
 #include "TovanaMenuView.h"
 
 #include "AddressUtils.h"
+#include "SleepNotify.h"
+#include "VQSCNotificationCenter.h"
 #include "kelApplHelp.h"
 #include "kelFeedback.h"
 
@@ -21,10 +24,14 @@
 #include "calendar/CalendarFormat.h"
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
+#include "dialogs/QuestionPanel.h"
 #include "log/Log.h"
 #include "menubar/MenuItemTag.h"
+#include "menubar/StatusBar.h"
+#include "network/NetlinkNetworkSource.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
+#include "power/LoginManagerSleepSource.h"
 #include "settings/SettingsDomain.h"
 #include "time/Clock.h"
 #include "time/SystemClock.h"
@@ -52,10 +59,10 @@ using tovana::Notification;
 using tovana::SettingsDomain;
 using tovana::debugLine;
 using tovana::logLine;
+using namespace SuiteSettings;
 
 namespace {
 
-const QString stringsTable = u"LocalizableMETovana2"_s;
 const QString tovanaProcessName = u"Tovana 2"_s;
 const QString warningsProcessName = u"Tovana 2 Warnings"_s;
 
@@ -65,32 +72,6 @@ const QString warningsProcessName = u"Tovana 2 Warnings"_s;
 constexpr qint64 tickPhaseMilliseconds = 20;
 constexpr auto tickInterval = 1000ms;
 constexpr auto startupDelay = 2000ms;
-
-SettingsDomain& suiteDomain()
-{
-    return SettingsDomain::named(appTovanaPrefs);
-}
-
-// An integer setting; only an absent key (or one of no numeric kind) takes the
-// default, so a stored 0 stays 0.
-int integerSetting(const SettingsDomain& domain, const QString& key, int fallback)
-{
-    if (const auto value = domain.integer(key))
-        return int(*value);
-    if (const auto value = domain.real(key))
-        return int(*value);
-    return fallback;
-}
-
-// A switch stored as a boolean, or as a number by older writers.
-bool switchSetting(const SettingsDomain& domain, const QString& key)
-{
-    if (const auto value = domain.boolean(key))
-        return *value;
-    if (const auto value = domain.integer(key))
-        return *value != 0;
-    return false;
-}
 
 QString describe(const QObject* object)
 {
@@ -150,8 +131,13 @@ QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
 TovanaMenuServices TovanaMenuServices::system()
 {
     static const std::unique_ptr<LaunchServices> launching = LaunchServices::onWorkspace(tovana::Workspace::shared());
-    return {tovana::systemClock(), tovana::DistributedNotificationCenter::defaultCenter(),
-            tovana::DesktopServices::system(), launching.get()};
+    return {tovana::systemClock(),
+            tovana::DistributedNotificationCenter::defaultCenter(),
+            tovana::DesktopServices::system(),
+            launching.get(),
+            &tovana::QuestionPanel::system(),
+            [] { return std::make_unique<tovana::NetlinkNetworkSource>(); },
+            [] { return std::make_unique<tovana::LoginManagerSleepSource>(); }};
 }
 
 tovana::MenuExtra* TovanaMenu::create(const QString& bundlePath)
@@ -202,8 +188,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
 
     UpdateMenuDisplay();
     observe();
-    // The network-interface watcher is registered here once the tool tip's
-    // network information exists.
+    installSystemWatchers();
 
     const qint64 nowMilliseconds = services.clock.now().toMSecsSinceEpoch();
     const qint64 firstTick = (nowMilliseconds / 1000 + 1) * 1000 + tickPhaseMilliseconds;
@@ -213,13 +198,35 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     OpenOnStartTimer = new tovana::Timer(services.clock, startupDelay, tovana::Timer::Repeat::Once, this);
     connect(OpenOnStartTimer, &tovana::Timer::fired, this, &TovanaMenu::DoOpenOnStartup);
 
-    // Today's recurring alarms are loaded here once the alarms exist.
+    oLoadRecurringData();
 }
 
 TovanaMenu::~TovanaMenu()
 {
     stopTimers();
+    removeSystemWatchers();
+    removeAlertStatusItem();
     services.notifications.removeObserver(this);
+}
+
+void TovanaMenu::installSystemWatchers()
+{
+    if (services.networkChanges) {
+        systemConfigNotificationManager = std::make_unique<VQSCNotificationCenter>(
+            u"State:/Network/Interface/[^/]+/[IP].*"_s, services.networkChanges());
+        systemConfigNotificationManager->addObserver(this, [this](const Notification& n) { NetworkChanged(n); });
+    }
+    if (services.sleepWake)
+        sleepNotifyInstalled = MyInstallSleepNotify(this, services.sleepWake()) == 0;
+}
+
+void TovanaMenu::removeSystemWatchers()
+{
+    if (sleepNotifyInstalled) {
+        MyUninstallSleepNotify();
+        sleepNotifyInstalled = false;
+    }
+    systemConfigNotificationManager.reset();
 }
 
 void TovanaMenu::observe()
@@ -235,16 +242,16 @@ void TovanaMenu::observe()
     const auto refresh = [this](const Notification& n) { defaultsChanged(&n); };
 
     add(SystemTimeZoneDidChangeNotification, zone);
-    // One-shot alarms from the alarm window's snooze are observed here once
-    // the alarms exist.
+    add(TovanaWarnmeAtdateNotification, [this](const Notification& n) { warnmeAtNoitify(n); });
     add(LanguagePreferencesChangedNotification, zone);
     add(TovanaCalCloseNotification, [this](const Notification&) { CalCloseNotify(); });
     // The stock portfolio and stock options notices are observed here once
     // the stock menu exists.
     add(TovanaUpdateNotification, refresh);
     add(TovanaLocationChangeNotification, refresh);
-    // The chime options and the floating clocks' settings are observed here
-    // once chimes and floating clocks exist.
+    add(TovanaLoadTimerOptionsNotification, [this](const Notification& n) { LoadTimerOptions(&n); });
+    // The floating clocks' settings are observed here once the floating
+    // clocks exist.
     add(TovanaMenuBarPrefsChangeNotification, [this](const Notification& n) { LoadMenuBarOptions(&n); });
     if (!refusal.isEmpty())
         logLine(u"TovanaMenu: the suite's notifications cannot be heard: %1"_s.arg(refusal));
@@ -252,13 +259,13 @@ void TovanaMenu::observe()
     connect(&services.clock, &tovana::Clock::systemTimeZoneChanged, this, &TovanaMenu::TimeZoneChanged);
     // Timers stop while the machine sleeps and the wall clock may have been
     // set; both arrive as a jump of the clock.
-    connect(&services.clock, &tovana::Clock::wallClockJumped, this, [this] { ForceMenuUpdate(); });
+    connect(&services.clock, &tovana::Clock::wallClockJumped, this, &TovanaMenu::wallClockChanged);
 }
 
 void TovanaMenu::stopTimers()
 {
-    // The alarm and stock timers are stopped here too once they exist.
-    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer}) {
+    // The stock timer is stopped here too once it exists.
+    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimer}) {
         if (*timer) {
             (*timer)->invalidate();
             (*timer)->deleteLater();
@@ -275,12 +282,14 @@ void TovanaMenu::willUnload()
     debugLine(u"enter willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
     disconnect(&services.clock, nullptr, this, nullptr);
     services.notifications.removeObserver(this);
-    // The network-interface watcher is released here once it exists.
+    removeSystemWatchers();
     // The start-up timer goes too: its actions make no sense once unloading.
     // So do the commands still waiting for a launch: nothing is left to
     // follow them up.
     stopTimers();
     delete launcher;
+    // The pending alarms end with the extra, and their status item with them.
+    removeAlertStatusItem();
     // The fetchers of the network information and the stock quotes, and the
     // floating clocks' window, are released here once they exist.
     tovana::MenuExtra::willUnload();
@@ -344,8 +353,8 @@ void TovanaMenu::defaultsChanged(const Notification* notification)
     suiteDomain().synchronise();
     reloadLocListNow();
     LoadMenuBarOptions();
-    // The chime and alarm options and the floating clocks' settings are read
-    // again here once those features exist.
+    LoadTimerOptions();
+    // The floating clocks' settings are read again here once they exist.
     if (notification) {
         if (settings.MenuItemFlags != itemFlagsBefore && clockMenu) {
             UpdateOptionItems();
@@ -375,14 +384,32 @@ void TovanaMenu::TimeZoneChanged()
     }
 }
 
-void TovanaMenu::ForceMenuUpdate()
+void TovanaMenu::ForceMenuUpdate(QObject* /*sender*/)
 {
     lastDay = -1;
     // The tool tip asks for the network information again here once it exists.
-    // No alarm can be pending before the alarms exist.
-    logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(0));
-    // A wake alarm is sent, the pending alarms' timer re-armed and today's
-    // recurring alarms reloaded here once the alarms exist.
+    logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(warnmeAtList.size()));
+    if (SleepAlertDict) {
+        logLine(u"sleep Alert sent.."_s);
+        sendWarnMeAlert(*SleepAlertDict);
+    }
+    if (!warnmeAtList.isEmpty()) {
+        disarmWarnTimer(u"ForceMenuUpdate invalidate"_s);
+        logLine(u"past warnme cleared - updating menu %1 pending"_s.arg(warnmeAtList.size()));
+        updateWarnMeMenu();
+    }
+    oLoadRecurringData();
+}
+
+void TovanaMenu::wallClockChanged()
+{
+    lastDay = -1;
+    // A one-shot timer keeps its instant; the alarms keep their wall time, so
+    // the timer is armed again for the earliest one's fire date.
+    if (!warnmeAtList.isEmpty()) {
+        disarmWarnTimer(u"wall clock changed: warn me timer invalidate"_s);
+        updateWarnMeMenu();
+    }
 }
 
 void TovanaMenu::DoOpenOnStartup()
@@ -441,8 +468,8 @@ void TovanaMenu::UpdateMenuDisplay()
 
 void TovanaMenu::announceNewDay()
 {
-    // The tool tip is rebuilt and today's recurring alarms are loaded here once
-    // the network information and the alarms exist.
+    // The tool tip is rebuilt here once the network information exists.
+    oLoadRecurringData();
     const tovana::Status posted = services.notifications.post(TovanaUpdateCalNotification);
     if (!posted)
         debugLine(u"TovanaMenu: %1 not posted: %2"_s.arg(TovanaUpdateCalNotification, posted.error()));
@@ -683,17 +710,6 @@ void TovanaMenu::notifyTovana2(const QString& name)
         logLine(u"TovanaMenu: the command %1 was not sent: %2"_s.arg(name, posted.error()));
 }
 
-void TovanaMenu::launchTovanaWarnings(const QString& name, const std::optional<QVariantMap>& userInfo)
-{
-    if (!launcher)
-        return;
-    launcher->request(warningsTarget(), name, [this, name, userInfo] {
-        const tovana::Status posted = services.notifications.post(name, std::nullopt, userInfo);
-        if (!posted)
-            logLine(u"TovanaMenu: %1 was not sent: %2"_s.arg(name, posted.error()));
-    });
-}
-
 void TovanaMenu::openTovana()
 {
     TovanaLaunch(TovanaOpenMenuBarPrefsCommand);
@@ -832,8 +848,7 @@ void TovanaMenu::buildMenu()
     needMenuUdate = 1;
     QMenu* menu = clockMenu;
 
-    // "Warn me in" and its submenu (tag -98) go first here once the alarms
-    // exist.
+    addItem(menu, u"Warn me in"_s, u"Warn me in"_s, warnMeInItemTag, {});
 
     QAction* preferences = addItem(menu, u"Preferences"_s, u"Preferences..."_s, fixedItemTag, [this] { openTovana(); });
     auto* preferencesMenu = new QMenu(m_bundle.localizedString(u"Preferences"_s, u"Preferences"_s, stringsTable), menu);
@@ -876,8 +891,10 @@ void TovanaMenu::buildMenu()
 
 void TovanaMenu::UpdateOptionItems()
 {
-    // The "Warn me in" submenu is built and attached to its item here once
-    // the alarms exist.
+    if (!WarnMenu && clockMenu) {
+        if (QAction* warnMeIn = tovana::itemWithTag(clockMenu, warnMeInItemTag))
+            warnMeIn->setMenu(BuildCustomTimeMenu(u"temp"_s));
+    }
     SetCalMenuItem();
     UpdateDateMenuItem();
     // The clipboard applications' items (tags -93 to -90) are rebuilt here

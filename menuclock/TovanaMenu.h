@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmRecord.h"
 #include "ApplicationLauncher.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
@@ -19,14 +20,17 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
 class QColor;
 class QMenu;
 class TovanaMenuView;
+class VQSCNotificationCenter;
 
 namespace tovana {
+class StatusItem;
 class Timer;
 struct Notification;
 } // namespace tovana
@@ -72,8 +76,17 @@ public:
     void defaultsChanged(const tovana::Notification* notification = nullptr);
     // The system time zone (or the user's language) changed.
     void TimeZoneChanged();
-    // The machine woke or the wall clock was set: everything is redrawn.
-    void ForceMenuUpdate();
+    // The machine woke: everything is redrawn, the wake alarm goes off, the
+    // pending alarms' timer is armed again (an alarm whose time passed while
+    // the machine slept fires at once) and today's recurring alarms are
+    // loaded again. Called by the wake registration with the extra itself.
+    Q_INVOKABLE void ForceMenuUpdate(QObject* sender = nullptr);
+    // The wall clock was set or jumped: everything is redrawn and the alarm
+    // timer armed again for the wall time of the earliest alarm.
+    void wallClockChanged();
+    // A network interface's address changed: the network-change alarm goes
+    // off.
+    void NetworkChanged(const tovana::Notification& notification);
     // The start-up actions, run once by the start-up timer.
     void DoOpenOnStartup();
     // hasSec from the two formats.
@@ -102,9 +115,6 @@ public:
     void TovanaLaunch(const QString& name);
     // Posts the command now.
     void notifyTovana2(const QString& name);
-    // Likewise for the alarm window application, with every window brought to
-    // the front: posts `name` with `userInfo` once it runs.
-    void launchTovanaWarnings(const QString& name, const std::optional<QVariantMap>& userInfo);
 
     // The menu's commands for the main application.
     void openTovana();
@@ -208,11 +218,86 @@ public:
     void reloadLocListNow();
     const QList<QVariantList>& locationList() const { return LocationList; }
 
+    // The "warn me" alarms. Pending timed alarms are kept sorted by fire
+    // time, with one timer armed for the earliest; a due alarm is handed to
+    // the alarm window application ("Tovana-WarnmeFired", with the record as
+    // it stood). Alarms come from the "Warn me in" menu, from the
+    // notification "Tovana-WarnmeAtdateNotification" and, for today, from the
+    // recurring alarms file; the wake and network-change alarms wait for
+    // their events instead of a time.
+    //
+    // Negative seconds open the alarm preferences; otherwise a non-zero kind
+    // adds a one-shot alarm `seconds` from now. Then the timer is armed again.
+    void warnmeExecute(double seconds, int kind);
+    void warnmeAtNoitify(const tovana::Notification& notification);
+    // Reads the recurring alarms file again and queues the alarms still
+    // ahead today; one-shot alarms stay.
+    void oLoadRecurringData();
+    void warnMeSetTimer(const QDateTime& fireDate);
+    void warnAlertTimeFired();
+    // Hands record over to the alarm window application, started if needed.
+    void sendWarnMeAlert(const AlarmRecord& record);
+    void notifyTovanaWarnme(const AlarmRecord& record);
+    // Removes the pending alarm at index (nothing when out of range) and arms
+    // the timer for the next.
+    void warnmeCancel(int index);
+
+    // The "Warn me in" submenu, built once and hung on the item tagged -98.
+    QMenu* BuildCustomTimeMenu(const QString& argument);
+    void WarnMeLoadingTimes(QMenu* menu);
+    // A duration item (its tag holds the seconds) or "Customize..." (-1).
+    void menuSelectedWarnMe(QAction* item);
+    void menuWarningSoundSelected(QAction* item);
+    void makeAlertStatusItem();
+    // Rebuilds the alarm status item's title and menu; arms the timer for the
+    // earliest alarm when none is armed.
+    void updateWarnMeMenu();
+    // Asks whether to cancel the pending alarm at index, then cancels that
+    // alarm (wherever it has moved meanwhile) on "Yes".
+    void menuSelectedWarnMeCancel(int index);
+    void menuWakeFromSleepWarnMeCancel();
+    void menuNetworkWarnMeCancel();
+    // Reads the chime and alarm options again: the alarm icon and the checked
+    // alarm sound.
+    void LoadTimerOptions(const tovana::Notification* notification = nullptr);
+
+    static constexpr int cancelTimerItemTag = 0;
+    static constexpr int customizeItemTag = -1;
+    static constexpr int soundsItemTag = -2;
+    static constexpr int cancelWakeItemTag = -3;
+    static constexpr int cancelNetworkItemTag = -4;
+
+    QList<AlarmRecord> pendingAlarms() const;
+    const std::optional<AlarmRecord>& wakeAlarm() const { return SleepAlertDict; }
+    const std::optional<AlarmRecord>& networkAlarm() const { return NetworkAlertDict; }
+    const QList<AlarmRecord>& recurringAlarms() const { return oRecurringData; }
+    // When the alarm timer fires next; invalid when none is armed.
+    QDateTime alarmTimerFireDate() const;
+    tovana::StatusItem* alertStatusItem() const;
+    QMenu* warnMenu() const;
+    QMenu* soundsMenu() const;
+    int alarmIcon() const { return alarmIconIndex; }
+
     const MenuBarSettings& menuBarSettings() const { return settings; }
     const tovana::Bundle& bundle() const { return m_bundle; }
 
 private:
+    struct PendingAlarm {
+        quint64 serial; // who the alarm is, while its place in the list changes
+        AlarmRecord record;
+    };
+
     void observe();
+    void installSystemWatchers();
+    void removeSystemWatchers();
+    void insertPendingAlarm(const AlarmRecord& record);
+    void disarmWarnTimer(const QString& logText);
+    void removeAlertStatusItem();
+    void setWarnMenuItemEnabled(int tag, bool enabled);
+    void clearWarnMenuChecks();
+    QString alarmTimeText(const AlarmRecord& record) const;
+    QString localized(const QString& key, const QString& fallback) const;
+    QString normalToolTip() const;
     void drawAnalogIcon(const LocalTime& now);
     void drawText(const TickPlan& plan, qint64 nowMilliseconds);
     void _updateMenuBarClockTime(const QString& time, bool timeShadow);
@@ -266,4 +351,21 @@ private:
     int calState = 0;
     std::function<void()> helpBeep;
     QList<QVariantList> LocationList; // the locations file, in its order
+
+    // The alarms.
+    QList<PendingAlarm> warnmeAtList; // sorted by fire time, earliest first
+    quint64 nextAlarmSerial = 1;
+    QPointer<tovana::Timer> WarnTimer;
+    QList<AlarmRecord> oRecurringData; // the recurring alarms file as last read
+    std::optional<AlarmRecord> SleepAlertDict;
+    std::optional<AlarmRecord> NetworkAlertDict;
+    QPointer<tovana::StatusItem> AlertStatusItem;
+    QPointer<QMenu> AlertMenu; // the alarm status item's menu
+    QPointer<QMenu> WarnMenu;
+    QPointer<QMenu> SoundsMenu;
+    int alarmIconIndex = 0;
+    int iTimerSoundIndex = 0;
+    int TimerPlaySoundIndex = 0;
+    std::unique_ptr<VQSCNotificationCenter> systemConfigNotificationManager;
+    bool sleepNotifyInstalled = false;
 };

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 class LaunchServices;
 
 namespace tovana {
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
+class NetworkChangeSource;
+class QuestionPanel;
+class SleepWakeSource;
 } // namespace tovana
 
 // The outside services the clock menu extra works with. The menu-bar server
 // gets the real ones (system()); tests hand in a virtual clock, an in-process
-// notification centre and recording desktop services. Each must outlive the
-// extra.
+// notification centre, recording desktop services and fakes. Each must
+// outlive the extra.
 struct TovanaMenuServices {
     tovana::Clock& clock;
     tovana::DistributedNotificationCenter& notifications;
@@ -19,8 +25,17 @@ struct TovanaMenuServices {
     // How the suite's applications are found and started; none: nothing is
     // found running and nothing can be started.
     LaunchServices* launching = nullptr;
+    // Where questions go (the cancel question of an alarm); none: the
+    // process's panels.
+    tovana::QuestionPanel* questions = nullptr;
+    // Makes the source of network-configuration changes; none: the extra
+    // watches no network.
+    std::function<std::unique_ptr<tovana::NetworkChangeSource>()> networkChanges = {};
+    // Makes the source of sleep and wake announcements; none: the extra
+    // registers for no wake.
+    std::function<std::unique_ptr<tovana::SleepWakeSource>()> sleepWake = {};
 
-    // The process's clock, distributed notification centre, desktop and
-    // workspace.
+    // The process's clock, distributed notification centre, desktop,
+    // workspace, panels, and the kernel's and login manager's announcements.
     static TovanaMenuServices system();
 };

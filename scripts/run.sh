@@ -14,6 +14,9 @@ build="${TOVANA_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 
 server="$build/platform/menubar/server/tovana-menubar"
+# The suite's own sounds (chimes, the hour bell, the alarm) as the build made
+# them; the clock plays them through GStreamer's gst-play-1.0.
+export TOVANA_SOUNDS_DIR="${TOVANA_SOUNDS_DIR:-$build/share/tovana/sounds}"
 # The clock is carried inside the main application's bundle, which is how it
 # finds the main application again.
 clock="$build/bundles/Tovana 2.app/Contents/Resources/TovanaMenu.menu"

@@ -14,7 +14,7 @@ class QPushButton;
 // The list of sounds the alarm, chime and count-down settings offer, in
 // groups by folder:
 //   "System Sounds:"   the system's sound theme (every entry, folders too)
-//   "Users Sounds:"    the machine-wide sounds folder (files only)
+//   "Users Sounds:"    the suite's own sounds (files only)
 //   "Your Sounds:"     the user's sounds folder (readable files only)
 //   "iMovie Sounds:"... three movie-editor folders, none of which exists on
 //                      Linux, so they never show

@@ -3,7 +3,12 @@
 //                                      (the bar's height less one), and twice
 //                                      that for dense screens;
 //   Tovana.png                         the product icon, 96 by 96, scaled down
-//                                      by the extra to 20 and 24 pixels.
+//                                      by the extra to 20 and 24 pixels;
+//   alarm_red.png, PushPinAlarm.png    the two icons of the alarm status item,
+//                                      18 by 18;
+//   PushPinAlarm<kind>.png             the entries of its menu, 16 by 16: a
+//                                      red pin for one-shot alarms (7), a blue
+//                                      one for the recurring kinds.
 // The extra draws the hands itself from the dial's centre; the minute hand
 // reaches 5 pixels short of the dial's half width, so the ticks start beyond.
 #include <QCoreApplication>
@@ -156,6 +161,62 @@ QImage productIcon(int side)
     return image;
 }
 
+// A small red alarm clock: bells, a round face and two feet.
+QImage alarmClock(int side)
+{
+    QImage image = canvas(side);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 18.0, side / 18.0);
+    const QColor red(0xd0, 0x21, 0x2a);
+    const QColor dark(0x7a, 0x10, 0x16);
+    p.setPen(QPen(dark, 1.0));
+    p.setBrush(red);
+    // Bells.
+    p.drawChord(QRectF(1.0, 1.0, 6.5, 6.5), 45 * 16, 180 * 16);
+    p.drawChord(QRectF(10.5, 1.0, 6.5, 6.5), -45 * 16, 180 * 16);
+    // Feet.
+    p.setPen(QPen(dark, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4.5, 14.5), QPointF(3.0, 16.8));
+    p.drawLine(QPointF(13.5, 14.5), QPointF(15.0, 16.8));
+    // Case and face.
+    p.setPen(QPen(dark, 1.0));
+    p.drawEllipse(QPointF(9, 10), 6.6, 6.6);
+    p.setBrush(QColor(0xfb, 0xf7, 0xf2));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(9, 10), 4.9, 4.9);
+    // Hands at ten past ten.
+    p.setPen(QPen(QColor(0x22, 0x22, 0x22), 1.1, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 10), QPointF(9, 6.6));
+    p.drawLine(QPointF(9, 10), QPointF(11.6, 11.3));
+    return image;
+}
+
+// A push pin seen from the side, its head in colour.
+QImage pushPin(int side, const QColor& head)
+{
+    QImage image = canvas(side);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 18.0, side / 18.0);
+    p.translate(9, 9);
+    p.rotate(35);
+    p.translate(-9, -9);
+    // Needle.
+    p.setPen(QPen(QColor(0x6e, 0x72, 0x78), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 11), QPointF(9, 17.2));
+    // Head: a cap, a waist and a collar.
+    QLinearGradient shade(4, 0, 14, 0);
+    shade.setColorAt(0.0, head.lighter(140));
+    shade.setColorAt(1.0, head.darker(130));
+    p.setPen(QPen(head.darker(170), 0.8));
+    p.setBrush(shade);
+    p.drawRoundedRect(QRectF(5.5, 1.0, 7.0, 3.2), 1.2, 1.2);
+    p.drawRect(QRectF(7.3, 4.2, 3.4, 3.6));
+    p.drawRoundedRect(QRectF(4.2, 7.8, 9.6, 3.2), 1.4, 1.4);
+    return image;
+}
+
 bool save(const QImage& image, const QDir& folder, const QString& name)
 {
     const QString path = folder.filePath(name);
@@ -179,6 +240,17 @@ int main(int argc, char** argv)
     }
     const QDir folder(args.at(1));
     const bool ok = save(dial(1), folder, u"Clock_Base.png"_s) && save(dial(2), folder, u"Clock_Base@2x.png"_s)
-                    && save(productIcon(96), folder, u"Tovana.png"_s);
-    return ok ? 0 : 1;
+                    && save(productIcon(96), folder, u"Tovana.png"_s)
+                    && save(alarmClock(18), folder, u"alarm_red.png"_s)
+                    && save(pushPin(18, QColor(0xd0, 0x21, 0x2a)), folder, u"PushPinAlarm.png"_s);
+    // One entry image per kind of timed alarm.
+    const bool kinds = [&] {
+        for (const int kind : {0, 1, 2, 3, 4, 5, 7, 9}) {
+            const QColor head = kind == 7 ? QColor(0xd0, 0x21, 0x2a) : QColor(0x2a, 0x6c, 0xd0);
+            if (!save(pushPin(16, head), folder, u"PushPinAlarm%1.png"_s.arg(kind)))
+                return false;
+        }
+        return true;
+    }();
+    return ok && kinds ? 0 : 1;
 }

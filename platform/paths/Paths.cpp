@@ -37,6 +37,20 @@ std::optional<QString> below(const QString& path, QStringView prefix)
     return std::nullopt;
 }
 
+// The sound theme's folder: the last data folder is where the distribution
+// installs it, but some desktops append folders of their own (snap's) after
+// it, so the last one that holds the theme wins.
+QString systemSounds()
+{
+    const QStringList dirs = dataDirs();
+    for (auto it = dirs.crbegin(); it != dirs.crend(); ++it) {
+        const QString folder = *it + u"/sounds/freedesktop/stereo"_s;
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return dirs.constLast() + u"/sounds/freedesktop/stereo"_s;
+}
+
 } // namespace
 
 QString home()
@@ -64,6 +78,19 @@ QStringList configDirs()
     return envList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
 }
 
+QString suiteSounds()
+{
+    if (const QString chosen = envOr("TOVANA_SOUNDS_DIR", QString()); !chosen.isEmpty())
+        return chosen;
+    const QStringList dirs = dataDirs();
+    for (const QString& dir : dirs) {
+        const QString folder = dir + u"/tovana/sounds"_s;
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return dirs.constFirst() + u"/tovana/sounds"_s;
+}
+
 QString map(const QString& suitePath)
 {
     // Longest prefixes first: "~/Library/Sounds" must win over "~/Library".
@@ -78,8 +105,8 @@ QString map(const QString& suitePath)
         {u"~", [] { return home(); }},
         {u"/Library/Preferences", [] { return configDirs().constFirst() + u"/tovana/Preferences"_s; }},
         {u"/Library/Application Support", [] { return dataDirs().constFirst(); }},
-        {u"/Library/Sounds", [] { return dataDirs().constFirst() + u"/sounds"_s; }},
-        {u"/System/Library/Sounds", [] { return dataDirs().constLast() + u"/sounds/freedesktop/stereo"_s; }},
+        {u"/Library/Sounds", [] { return suiteSounds(); }},
+        {u"/System/Library/Sounds", [] { return systemSounds(); }},
         {u"/Applications", [] { return QString(); }},
     };
     for (const auto& row : table) {

@@ -19,11 +19,20 @@
 //   ~                              $HOME
 //   /Library/Preferences           <first of $XDG_CONFIG_DIRS>/tovana/Preferences
 //   /Library/Application Support   <first of $XDG_DATA_DIRS>
-//   /Library/Sounds                <first of $XDG_DATA_DIRS>/sounds
-//   /System/Library/Sounds         <last of $XDG_DATA_DIRS>/sounds/freedesktop/stereo
+//   /Library/Sounds                suiteSounds(): the suite's own sounds
+//   /System/Library/Sounds         <last of $XDG_DATA_DIRS holding sounds/freedesktop/stereo,
+//                                   else the last of them>/sounds/freedesktop/stereo
 //   /Applications/...              nothing (an empty text): no such place here
 //
 // Anything else is already a Linux path and is returned unchanged.
+//
+// The suite's own sounds (the hour bell, the quarter chimes, the alarm) are
+// installed into <datadir>/tovana/sounds, and "/Library/Sounds" stands for
+// that folder, so they show as the "Users Sounds:" group of the sound lists:
+//   $TOVANA_SOUNDS_DIR when it is set to an absolute path (scripts/run.sh sets
+//   it to <build>/share/tovana/sounds, where the build makes them), else the
+//   first <dir>/tovana/sounds of $XDG_DATA_DIRS that is a folder, else
+//   <first of $XDG_DATA_DIRS>/tovana/sounds.
 namespace tovana::Paths {
 
 QString home();
@@ -31,6 +40,9 @@ QString configHome();          // $XDG_CONFIG_HOME or ~/.config
 QString dataHome();            // $XDG_DATA_HOME or ~/.local/share
 QStringList dataDirs();        // $XDG_DATA_DIRS or /usr/local/share:/usr/share
 QStringList configDirs();      // $XDG_CONFIG_DIRS or /etc/xdg
+
+// The folder of the suite's own sounds (see above).
+QString suiteSounds();
 
 // The Linux place for a suite place; empty when the place has no counterpart.
 QString map(const QString& suitePath);

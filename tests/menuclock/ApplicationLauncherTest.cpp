@@ -357,16 +357,21 @@ TEST_F(TovanaMenuCommandTest, TheCalendarItemOpensThenClosesTheCalendar)
     EXPECT_EQ(calendarCommands(), (QStringList{TovanaCalOpenCommand, TovanaCalCloseNotification}));
 }
 
-TEST_F(TovanaMenuCommandTest, StartsTheAlarmWindowFromTheMainApplicationsResources)
+TEST_F(TovanaMenuCommandTest, ADueAlarmIsAnnouncedEvenWhenTheAlarmWindowCannotBeStarted)
 {
     TovanaMenuServices with{clock, *centre, desktop, &services};
     TovanaMenu unplaced(u"/usr/lib/tovana/TovanaMenu.menu"_s, with);
-    unplaced.launchTovanaWarnings(TovanaWarnmeFiredNotification, QVariantMap{{u"TimerTitle"_s, u"Tea"_s}});
+    tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
+    const QVariantMap record{{u"TimerTitle"_s, u"Tea"_s}};
+    unplaced.sendWarnMeAlert(record);
     settle();
     EXPECT_TRUE(services.opened.isEmpty());
-    EXPECT_TRUE(quiet.contains(u"Not launching Tovana 2 Warnings for \"Tovana-WarnmeFired\": the clock extra "
-                             u"(/usr/lib/tovana/TovanaMenu.menu) is not inside a \"Tovana 2.app\" bundle"_s))
+    EXPECT_TRUE(quiet.contains(u"Tovana 2 Warnings cannot be started (the clock extra "
+                             u"(/usr/lib/tovana/TovanaMenu.menu) is not inside a \"Tovana 2.app\" bundle); "
+                             u"handing over \"Tovana-WarnmeFired\" anyway"_s))
         << quiet.lines().join(u'\n').toStdString();
+    ASSERT_TRUE(fired.waitForCount(1));
+    EXPECT_EQ(fired.notifications().first().userInfo.toMap(), record);
 }
 
 } // namespace

@@ -104,6 +104,7 @@ protected:
 };
 
 const QString date = u"-99 2026-03-09"_s;
+const QString warnMeIn = u"-98 Warn me in"_s;
 const QString preferences = u"-80 Preferences..."_s;
 const QString showCalendar = u"-81 Show Calendar..."_s;
 const QString stopWatch = u"-85 Show Stop Watch..."_s;
@@ -121,15 +122,16 @@ TEST_F(ClockMenuTest, BuildsItsItemsInOrderForEachSetOfOptions)
         QStringList wanted;
     } rows[] = {
         {"every option that exists, the analog icon beside the date", 0x43, 0x5DD9, paris,
-         {date, u"-96 21:00  Paris"_s, preferences, showCalendar, stopWatch, calculator, help}},
+         {date, warnMeIn, u"-96 21:00  Paris"_s, preferences, showCalendar, stopWatch, calculator, help}},
         {"the date in the bar", 0x2, 0x5DD9, paris,
-         {u"-96 21:00  Paris"_s, preferences, showCalendar, stopWatch, calculator, help}},
-        {"the analog icon alone", 0x40, 0x1800, {}, {date, preferences, showCalendar, stopWatch, calculator, help}},
-        {"neither time nor date, so the analog icon", 0x0, 0x0, {}, {date, preferences, calculator, help}},
-        {"the time alone", 0x1, 0x0, {}, {date, preferences, calculator, help}},
+         {warnMeIn, u"-96 21:00  Paris"_s, preferences, showCalendar, stopWatch, calculator, help}},
+        {"the analog icon alone", 0x40, 0x1800, {},
+         {date, warnMeIn, preferences, showCalendar, stopWatch, calculator, help}},
+        {"neither time nor date, so the analog icon", 0x0, 0x0, {}, {date, warnMeIn, preferences, calculator, help}},
+        {"the time alone", 0x1, 0x0, {}, {date, warnMeIn, preferences, calculator, help}},
         {"no calendar item: the stopwatch follows Preferences", 0x3, 0x1000, {},
-         {preferences, stopWatch, calculator, help}},
-        {"no stopwatch", 0x3, 0x800, {}, {preferences, showCalendar, calculator, help}},
+         {warnMeIn, preferences, stopWatch, calculator, help}},
+        {"no stopwatch", 0x3, 0x800, {}, {warnMeIn, preferences, showCalendar, calculator, help}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -148,10 +150,10 @@ TEST_F(ClockMenuTest, TheSubmenusHoldTheFixedItemsEachTagged)
         int index;
         QStringList wanted;
     } submenus[] = {
-        {0,
+        {1,
          {u"Tovana Menu"_s, u"Alarms & Chimes"_s, u"Calendar..."_s, u"Floating Clocks"_s, u"Calculator..."_s,
           u"Edit Stock Portfolio..."_s}},
-        {2,
+        {3,
          {u"Help..."_s, QString(), u"Set Time Zone..."_s, QString(), u"E-mail feedback..."_s,
           u"Go to Norvane WebSite"_s, QString(), u"Quit Tovana"_s}},
     };
@@ -172,11 +174,11 @@ TEST_F(ClockMenuTest, NewItemOptionsShowAtTheNextOpening)
 {
     load(0x3, 0x0);
     open();
-    EXPECT_EQ(shown(), (QStringList{preferences, calculator, help}));
+    EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, calculator, help}));
     SettingsDomain::named(appTovanaPrefs).setValue(u"MenuItemOptBits"_s, 0x1800);
     extra->LoadMenuBarOptions();
     open();
-    EXPECT_EQ(shown(), (QStringList{preferences, showCalendar, stopWatch, calculator, help}));
+    EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, showCalendar, stopWatch, calculator, help}));
 }
 
 TEST_F(ClockMenuTest, OptionAtOpeningLeavesOnlyTheFixedItemsUntilAPlainOpening)
@@ -184,11 +186,11 @@ TEST_F(ClockMenuTest, OptionAtOpeningLeavesOnlyTheFixedItemsUntilAPlainOpening)
     load(0x40, 0x1801, QVariantList{QVariant(location(u"Paris"_s, u"France"_s, u"Europe/Paris"_s))});
     open();
     const QStringList full = shown();
-    ASSERT_EQ(full.size(), 7);
+    ASSERT_EQ(full.size(), 8);
 
     keyboard.set(Qt::AltModifier);
     open();
-    EXPECT_EQ(shown(), (QStringList{preferences, calculator, help}));
+    EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, calculator, help}));
 
     keyboard.set(Qt::NoModifier);
     open();
@@ -203,12 +205,12 @@ TEST_F(ClockMenuTest, TheCalendarItemFollowsTheCalendarWindow)
 
     item(-81)->trigger();
     EXPECT_EQ(extra->calendarState(), 1);
-    EXPECT_EQ(shown(), (QStringList{preferences, u"-81 Hide Calendar..."_s, calculator, help}));
+    EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, u"-81 Hide Calendar..."_s, calculator, help}));
 
     ASSERT_TRUE(centre->post(TovanaCalCloseNotification).ok());
     flush();
     EXPECT_EQ(extra->calendarState(), 0);
-    EXPECT_EQ(shown(), (QStringList{preferences, showCalendar, calculator, help}));
+    EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, showCalendar, calculator, help}));
 
     item(-81)->trigger();
     item(-81)->trigger();
@@ -264,7 +266,7 @@ TEST_F(ClockMenuTest, TheWebSiteItemOpensItsAddress)
 {
     SettingsDomain::named(appTovanaPrefs).setValue(u"MakerWebSite"_s, u"https://maker.example/tovana"_s);
     load(0x3, 0x0);
-    const QList<QAction*> helpItems = extra->menu()->actions().at(2)->menu()->actions();
+    const QList<QAction*> helpItems = extra->menu()->actions().at(3)->menu()->actions();
     helpItems.at(5)->trigger();
     ASSERT_EQ(desktop.requests().size(), 1);
     EXPECT_EQ(desktop.requests().first().kind, tovana::RecordingDesktopServices::Kind::OpenAddress);

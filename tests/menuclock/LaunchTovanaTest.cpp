@@ -7,17 +7,24 @@
 #include "PrivateBus.h"
 #include "TestSupport.h"
 
+#include "AlarmRecord.h"
 #include "TovanaNotifications.h"
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
 #include "input/FakeKeyboardState.h"
+#include "menubar/MenuItemTag.h"
+#include "paths/Paths.h"
+#include "plist/PropertyList.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
 #include "time/Clock.h"
 #include "workspace/Workspace.h"
 
+#include <QAction>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QMenu>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -41,6 +48,7 @@ using tovana::test::NotificationRecorder;
 namespace {
 
 const QString mainProcessName = u"Tovana 2"_s;
+const QString warningsProcessName = u"Tovana 2 Warnings"_s;
 
 QString mainBundlePath()
 {
@@ -82,17 +90,19 @@ protected:
 
     void TearDown() override
     {
-        // A main application left running by a failed test is stopped here.
+        // Programs left running (by the alarm tests, or by a failed test) are
+        // stopped here.
         if (workspace)
-            if (const std::optional<RunningApplication> left = find())
-                ::kill(pid_t(left->processId), SIGTERM);
+            for (const QString& name : {mainProcessName, warningsProcessName})
+                if (const std::optional<RunningApplication> left = find(name))
+                    ::kill(pid_t(left->processId), SIGTERM);
     }
 
-    std::optional<RunningApplication> find()
+    std::optional<RunningApplication> find(const QString& processName = mainProcessName)
     {
         std::optional<std::optional<RunningApplication>> answer;
         QObject context;
-        workspace->findApplication(mainProcessName, &context,
+        workspace->findApplication(processName, &context,
                                    [&](const std::optional<RunningApplication>& found) { answer = found; });
         waitUntil([&] { return answer.has_value(); }, 5s);
         return answer.value_or(std::nullopt);
@@ -148,6 +158,48 @@ TEST_F(LaunchTovanaTest, QuitTovanaStartsAMainApplicationThatWasNotRunningAndItQ
     EXPECT_EQ(notices.notifications().front().userInfo.toMap().value(Workspace::applicationNameKey()).toString(),
               mainProcessName);
     EXPECT_TRUE(waitUntil([&] { return !find().has_value(); }, 20s));
+}
+
+// The road of one alarm: chosen in "Warn me in", due a second later, handed
+// to the alarm window application, which is started first when it does not
+// run, and announced with its record intact.
+TEST_F(LaunchTovanaTest, AnAlarmFromWarnMeInReachesTheAlarmWindowApplication)
+{
+    // A user's list with a duration short enough for a test.
+    const QString lists = tovana::Paths::userApplicationSupport();
+    QDir().mkpath(lists);
+    ASSERT_TRUE(tovana::PropertyList::writeFile(lists + u"/WarnMeTimes.plist"_s, QVariantList{u"1"_s}));
+    tovana::SettingsDomain& suite = tovana::SettingsDomain::named(appTovanaPrefs);
+    suite.setValue(u"TimerTitle"_s, u"Tea is ready"_s);
+    suite.setValue(u"TimerShowDialog"_s, true);
+    ASSERT_TRUE(suite.synchronise().ok());
+    extra = std::make_unique<TovanaMenu>(mainBundlePath() + u"/Contents/Resources/TovanaMenu.menu"_s,
+                                         TovanaMenuServices{clock, *centre, desktop, launching.get()});
+
+    for (const bool alreadyRunning : {false, true}) {
+        SCOPED_TRACE(alreadyRunning ? "the alarm window application runs" : "it has to be started");
+        EXPECT_EQ(find(warningsProcessName).has_value(), alreadyRunning);
+        NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
+        ASSERT_TRUE(fired.status().ok());
+        QAction* oneSecond = nullptr;
+        for (QAction* item : extra->warnMenu()->actions())
+            if (tovana::menuTag(item) == 1)
+                oneSecond = item;
+        ASSERT_NE(oneSecond, nullptr);
+        oneSecond->trigger();
+        const QList<AlarmRecord> pending = extra->pendingAlarms();
+        ASSERT_EQ(pending.size(), 1);
+
+        ASSERT_TRUE(fired.waitForCount(1, 30s));
+        const QVariantMap handedOver = fired.notifications().first().userInfo.toMap();
+        EXPECT_EQ(handedOver.keys(), pending.first().keys());
+        EXPECT_EQ(alarmText(handedOver, AlarmKey::TimerTitle), u"Tea is ready"_s);
+        // Dates travel in property lists to the second.
+        EXPECT_EQ(alarmFireDate(handedOver).toSecsSinceEpoch(), alarmFireDate(pending.first()).toSecsSinceEpoch());
+        EXPECT_EQ(alarmRepeatType(handedOver), 7);
+        EXPECT_TRUE(find(warningsProcessName).has_value()) << "it was started and runs on";
+        EXPECT_TRUE(extra->pendingAlarms().isEmpty());
+    }
 }
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
 
 const QDateTime beforeSpringChange = QDateTime(QDate(2026, 3, 8), QTime(6, 59), Qt::UTC);
 
-TEST_F(LocationMenuItemsTest, TheStartUpActionsListTheShownLocationsInOrderAtTheTop)
+TEST_F(LocationMenuItemsTest, TheStartUpActionsListTheShownLocationsInOrderNearTheTop)
 {
     TovanaMenu& menu = load({location(u"New York"_s, u"NY"_s, u"USA"_s, u"America/New_York"_s),
                              location(u"Hidden"_s, {}, u"X"_s, u"Europe/Paris"_s, false),
@@ -100,7 +100,10 @@ TEST_F(LocationMenuItemsTest, TheStartUpActionsListTheShownLocationsInOrderAtThe
     EXPECT_EQ(titles(), (QStringList{u"01:59 EST  New York, USA"_s, u"12:29 IST  Mumbai, India"_s}));
     const QList<QAction*> items = locationItems();
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(menu.menu()->actions().first(), items.first());
+    const QList<QAction*> all = menu.menu()->actions();
+    const qsizetype warnMeIn = all.indexOf(tovana::itemWithTag(menu.menu(), TovanaMenu::warnMeInItemTag));
+    ASSERT_GE(warnMeIn, 0);
+    EXPECT_EQ(all.value(warnMeIn + 1), items.first()) << "right below \"Warn me in\"";
     EXPECT_FALSE(items.first()->icon().isNull());
     EXPECT_EQ(items.first()->toolTip(), u"NY, America/New_York");
 

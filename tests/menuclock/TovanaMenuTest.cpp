@@ -362,7 +362,7 @@ TEST_F(TovanaMenuTest, AJumpOfTheWallClockRedrawsEverything)
     tovana::test::NotificationRecorder days(*centre, TovanaUpdateCalNotification);
     clock.simulateJump(26h);
     flush();
-    EXPECT_TRUE(log.contains(u"tovana waken from sleep (warnme pending 0)"_s));
+    EXPECT_FALSE(log.contains(u"tovana waken from sleep (warnme pending 0)"_s)) << "a jump is not a wake";
     EXPECT_EQ(spoken(), u"12:41 UTC Tue 6 Feb"_s);
     EXPECT_EQ(days.count(), 1);
 }

@@ -1,11 +1,13 @@
 #include "Environment.h"
 #include "TestSupport.h"
 
+#include "text/FormatText.h"
 #include "text/PackedText.h"
 
 #include <gtest/gtest.h>
 
 using namespace tovana;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,3 +58,26 @@ TEST_P(PackedTextInLocale, ReportsNoFieldsForEmptyOrForeignText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PackedTextInLocale, ::testing::Values("C", "de_DE.UTF-8"));
+
+TEST(FillFormat, FillsOnlyTheDirectivesItKnows)
+{
+    const struct {
+        const char* name;
+        QString format;
+        QVariantList arguments;
+        QString text;
+    } cases[] = {
+        {"numbers and texts in order", u"%d oClock %@"_s, {7, u"PM"_s}, u"7 oClock PM"_s},
+        {"%i is a number too", u"%i min"_s, {5}, u"5 min"_s},
+        {"a percent sign", u"100%% %d"_s, {1}, u"100% 1"_s},
+        {"printf directives stay as written", u"%s %n %x %d"_s, {3}, u"%s %n %x 3"_s},
+        {"too few arguments", u"%d hours, %d min"_s, {1}, u"1 hours, %d min"_s},
+        {"too many arguments", u"%d"_s, {1, 2}, u"1"_s},
+        {"a text argument holding directives is not filled again", u"%@ %d"_s, {u"%d"_s, 4}, u"%d 4"_s},
+        {"a lone percent at the end", u"50%"_s, {}, u"50%"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tovana::fillFormat(c.format, c.arguments), c.text);
+    }
+}

@@ -27,7 +27,7 @@ TEST(Paths, MapsSuitePlacesBelowTheXdgFolders)
         {"~/Documents/notes.txt", r + u"/home/Documents/notes.txt"_s},
         {"~", r + u"/home"_s},
         {"/Library/Application Support/Norvane Works/Tovana/", r + u"/local-share/Norvane Works/Tovana/"_s},
-        {"/Library/Sounds", r + u"/local-share/sounds"_s},
+        {"/Library/Sounds", r + u"/local-share/tovana/sounds"_s},
         {"/System/Library/Sounds", r + u"/share/sounds/freedesktop/stereo"_s},
         {"/Library/Preferences/x.plist", r + u"/etc-xdg/tovana/Preferences/x.plist"_s},
         {"/Applications/iMovie.app/Contents/Resources/Sound Effects", QString()},
@@ -66,4 +66,38 @@ TEST(Paths, ResolvesSymbolicLinksAndReturnsMissingPathsUnchanged)
     EXPECT_EQ(Paths::resolveSymlinks(link), target);
     const QString missing = home.root() + u"/data/link/../nothing-here"_s;
     EXPECT_EQ(Paths::resolveSymlinks(missing), missing);
+}
+
+TEST(Paths, TheSuitesSoundsAreTheFirstInstalledFolderUnlessTheRunCommandNamesOne)
+{
+    test::ScopedXdgHome home;
+    test::ScopedEnvironment env;
+    env.unset("TOVANA_SOUNDS_DIR");
+    // Nothing installed: where an installation into the first data folder puts them.
+    EXPECT_EQ(Paths::map(u"/Library/Sounds/Alarm.ogg"_s), home.machineDataDir() + u"/tovana/sounds/Alarm.ogg"_s);
+
+    // Installed into a later data folder only: found there.
+    const QString installed = home.systemDataDir() + u"/tovana/sounds"_s;
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_EQ(Paths::suiteSounds(), installed);
+
+    // Named by the run command (the build's own folder); a relative name is ignored.
+    env.set("TOVANA_SOUNDS_DIR", "relative/sounds");
+    EXPECT_EQ(Paths::suiteSounds(), installed);
+    env.set("TOVANA_SOUNDS_DIR", "/work/build/share/tovana/sounds/");
+    EXPECT_EQ(Paths::map(u"/Library/Sounds"_s), u"/work/build/share/tovana/sounds"_s);
+}
+
+TEST(Paths, TheSoundThemeIsFoundEvenWhenADesktopAppendsADataFolderAfterIt)
+{
+    test::ScopedXdgHome home;
+    test::ScopedEnvironment env;
+    const QString appended = home.root() + u"/snap-desktop"_s;
+    env.set("XDG_DATA_DIRS", (home.machineDataDir() + u':' + home.systemDataDir() + u':' + appended).toUtf8());
+    // No theme anywhere: the last folder, as before.
+    EXPECT_EQ(Paths::map(u"/System/Library/Sounds"_s), appended + u"/sounds/freedesktop/stereo"_s);
+
+    const QString theme = home.systemDataDir() + u"/sounds/freedesktop/stereo"_s;
+    ASSERT_TRUE(QDir().mkpath(theme));
+    EXPECT_EQ(Paths::map(u"/System/Library/Sounds/bell.oga"_s), theme + u"/bell.oga"_s);
 }

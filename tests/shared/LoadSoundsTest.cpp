@@ -24,7 +24,7 @@ namespace {
 class SoundFolders : public ::testing::Test {
 protected:
     QString systemSounds() const { return home.systemDataDir() + u"/sounds/freedesktop/stereo"_s; }
-    QString machineSounds() const { return home.machineDataDir() + u"/sounds"_s; }
+    QString machineSounds() const { return home.machineDataDir() + u"/tovana/sounds"_s; }
     QString userSounds() const { return home.dataHome() + u"/sounds"_s; }
 
     static void touch(const QString& path)

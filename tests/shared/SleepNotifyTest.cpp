@@ -1,6 +1,7 @@
 #include "SleepNotify.h"
 
 #include "power/LoginManagerSleepSource.h"
+#include "power/FakeSleepWakeSource.h"
 #include "power/SleepWakeSource.h"
 
 #include "LogCapture.h"
@@ -15,20 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class FakeSleepSource final : public tovana::SleepWakeSource {
-public:
-    explicit FakeSleepSource(bool available = true) : m_available(available) {}
-    tovana::Status start() override
-    {
-        return m_available ? tovana::Status() : tovana::Status::failure(u"no login manager"_s);
-    }
-    void sleep() { emit aboutToSleep(); }
-    void wake() { emit woke(); }
-    void powerOff() { emit aboutToPowerOff(); }
-
-private:
-    bool m_available;
-};
+using FakeSleepSource = tovana::FakeSleepWakeSource;
 
 class MenuOwner : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "VQSCNotificationCenter.h"
 
 #include "network/NetlinkNetworkSource.h"
+#include "network/FakeNetworkChangeSource.h"
 #include "network/NetworkChangeSource.h"
 
 #include "LogCapture.h"
@@ -20,16 +21,7 @@ const QString eth0v6 = u"State:/Network/Interface/eth0/IPv6"_s;
 const QString wlan0v4 = u"State:/Network/Interface/wlan0/IPv4"_s;
 
 // Stands in for the kernel: tests say which keys changed and what they hold.
-class FakeNetworkSource final : public tovana::NetworkChangeSource {
-public:
-    tovana::Status start() override { return {}; }
-    QStringList currentKeys() const override { return values.keys(); }
-    QVariantMap value(const QString& key) const override { return values.value(key).toMap(); }
-
-    void change(const QStringList& keys) { emit keysChanged(keys); }
-
-    QVariantMap values;
-};
+using FakeNetworkSource = tovana::FakeNetworkChangeSource;
 
 class NetworkCentre : public ::testing::Test {
 protected:

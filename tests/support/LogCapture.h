@@ -17,6 +17,14 @@ public:
 
     const QStringList& lines() const { return m_lines; }
     bool contains(const QString& line) const { return m_lines.contains(line); }
+    // Whether some line holds part.
+    bool containsPart(const QString& part) const
+    {
+        for (const QString& line : m_lines)
+            if (line.contains(part))
+                return true;
+        return false;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);

@@ -1,0 +1,60 @@
+#include "QuestionPanel.h"
+
+#include "log/Log.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace tovana {
+
+namespace {
+
+class WidgetQuestionPanel final : public QuestionPanel {
+public:
+    void ask(const QString& title, const QString& text, const QString& yes, const QString& no, QObject* context,
+             Done done) override
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            logLine(u"The question \"%1\" cannot be shown: no graphical session"_s.arg(title));
+            done(Answer::NotShown);
+            return;
+        }
+        auto* box = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::NoButton);
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+        // Not modal: the menu-bar server keeps serving the bar while it is up.
+        box->setWindowModality(Qt::NonModal);
+        QPushButton* yesButton = box->addButton(yes, QMessageBox::YesRole);
+        box->addButton(no, QMessageBox::NoRole);
+        box->setDefaultButton(yesButton);
+        box->setEscapeButton(box->buttons().constLast());
+
+        QPointer<QMessageBox> guarded(box);
+        QObject::connect(box, &QMessageBox::finished, context, [box, yesButton, done] {
+            done(box->clickedButton() == yesButton ? Answer::Yes : Answer::No);
+        });
+        if (context)
+            QObject::connect(context, &QObject::destroyed, box, [guarded] {
+                if (guarded)
+                    guarded->close();
+            });
+        box->show();
+        box->raise();
+        box->activateWindow();
+    }
+};
+
+} // namespace
+
+QuestionPanel& QuestionPanel::system()
+{
+    static WidgetQuestionPanel panel;
+    return panel;
+}
+
+} // namespace tovana

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "power/SleepWakeSource.h"
+
+#include <QString>
+
+namespace tovana {
+
+// A sleep and wake source for tests: the test announces sleep, wake and
+// power-off; an unavailable one fails to start, as where no login manager
+// runs.
+class FakeSleepWakeSource final : public SleepWakeSource {
+public:
+    explicit FakeSleepWakeSource(bool available = true) : m_available(available) {}
+    Status start() override
+    {
+        return m_available ? Status() : Status::failure(QStringLiteral("no login manager"));
+    }
+    void sleep() { emit aboutToSleep(); }
+    void wake() { emit woke(); }
+    void powerOff() { emit aboutToPowerOff(); }
+
+private:
+    bool m_available;
+};
+
+} // namespace tovana
