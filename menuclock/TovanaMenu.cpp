@@ -32,6 +32,8 @@
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "power/LoginManagerSleepSource.h"
+#include "sound/SoundService.h"
+#include "sound/SpeechService.h"
 #include "settings/SettingsDomain.h"
 #include "time/Clock.h"
 #include "time/SystemClock.h"
@@ -136,6 +138,8 @@ TovanaMenuServices TovanaMenuServices::system()
             tovana::DesktopServices::system(),
             launching.get(),
             &tovana::QuestionPanel::system(),
+            &tovana::SoundService::system(),
+            &tovana::SpeechService::system(),
             [] { return std::make_unique<tovana::NetlinkNetworkSource>(); },
             [] { return std::make_unique<tovana::LoginManagerSleepSource>(); }};
 }
@@ -265,7 +269,7 @@ void TovanaMenu::observe()
 void TovanaMenu::stopTimers()
 {
     // The stock timer is stopped here too once it exists.
-    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimer}) {
+    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimer, &WarnTimerHour}) {
         if (*timer) {
             (*timer)->invalidate();
             (*timer)->deleteLater();
@@ -456,7 +460,7 @@ void TovanaMenu::UpdateMenuDisplay()
     lastDay = plan.newLastDay;
 
     if (plan.wholeMinute) {
-        // The chimes strike here (quarters, hours, quiet hours) once they exist.
+        chimeAtMinute(now.hour, now.minute);
         if (plan.resetWidths)
             images.resetWidths();
         if (plan.midnight)

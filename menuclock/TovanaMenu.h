@@ -2,6 +2,7 @@
 
 #include "AlarmRecord.h"
 #include "ApplicationLauncher.h"
+#include "ChimeDecision.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
 #include "TickPlan.h"
@@ -30,6 +31,9 @@ class TovanaMenuView;
 class VQSCNotificationCenter;
 
 namespace tovana {
+class Sound;
+class SoundService;
+class SpeechService;
 class StatusItem;
 class Timer;
 struct Notification;
@@ -257,9 +261,30 @@ public:
     void menuSelectedWarnMeCancel(int index);
     void menuWakeFromSleepWarnMeCancel();
     void menuNetworkWarnMeCancel();
-    // Reads the chime and alarm options again: the alarm icon and the checked
-    // alarm sound.
+    // Reads the chime and alarm options again: the chime settings (from the
+    // notification's object when it has one), the quiet hours, the alarm
+    // icon and the checked alarm sound.
     void LoadTimerOptions(const tovana::Notification* notification = nullptr);
+
+    // The chimes. At second 0 of every minute outside the quiet hours the
+    // quarter, half or three-quarter chime plays, or at the full hour the
+    // hour is spoken and struck: once, or as many strokes as the 12-hour
+    // clock shows, each 0.25 s after the previous one ended.
+    void chimeAtMinute(int hour, int minute);
+    void startChime();
+    // Plays the hour sound once (the next stroke).
+    void HoursSounds();
+    void startChimeQuarter();
+    void startChimeHalf();
+    void startChime3Quarter();
+    // A sound of the extra ended: the preview, or a stroke of the hour.
+    void soundDidFinishPlaying(tovana::Sound* sound, bool success);
+
+    const ChimeSettings& chimeSettings() const { return chime; }
+    int quietStart() const { return QuietStart; }
+    int quietEnd() const { return QuietEnd; }
+    // Strokes still to play after the current one.
+    int chimeStrokesLeft() const { return myChimeHourCnt; }
 
     static constexpr int cancelTimerItemTag = 0;
     static constexpr int customizeItemTag = -1;
@@ -297,6 +322,11 @@ private:
     void clearWarnMenuChecks();
     QString alarmTimeText(const AlarmRecord& record) const;
     QString localized(const QString& key, const QString& fallback) const;
+    tovana::SoundService& soundService() const;
+    tovana::SpeechService& speechService() const;
+    // Plays the sound file of the setting `key` as a chime; false when the
+    // setting is absent. An unreadable file beeps.
+    bool playChime(const QString& key);
     QString normalToolTip() const;
     void drawAnalogIcon(const LocalTime& now);
     void drawText(const TickPlan& plan, qint64 nowMilliseconds);
@@ -366,6 +396,16 @@ private:
     int alarmIconIndex = 0;
     int iTimerSoundIndex = 0;
     int TimerPlaySoundIndex = 0;
+    QPointer<tovana::Sound> myTestSound; // the alarm sound's preview, child
+
+    // The chimes.
+    ChimeSettings chime;
+    int QuietStart = 0;
+    int QuietEnd = 0;
+    QPointer<tovana::Sound> myChimeSound; // child
+    short myChimeHourCnt = 0;
+    QPointer<tovana::Timer> WarnTimerHour;
+
     std::unique_ptr<VQSCNotificationCenter> systemConfigNotificationManager;
     bool sleepNotifyInstalled = false;
 };

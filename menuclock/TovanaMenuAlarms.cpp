@@ -9,6 +9,7 @@
 #include "SuiteSettings.h"
 
 #include "LoadSounds.h"
+#include "SuiteSounds.h"
 #include "TovanaNotifications.h"
 #include "TovanaPrefs.h"
 
@@ -22,6 +23,8 @@
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
+#include "sound/Sound.h"
+#include "sound/SoundService.h"
 #include "text/FormatText.h"
 #include "time/Clock.h"
 #include "time/Timer.h"
@@ -179,7 +182,8 @@ void TovanaMenu::warnmeExecute(double seconds, int kind)
         record.insert(AlarmKey::TimerOpenThis, switchSetting(suite, AlarmKey::TimerOpenThis) && !openPath.isEmpty());
         record.insert(AlarmKey::TimerPlaySoundxTimes, integerSetting(suite, AlarmKey::TimerPlaySoundxTimes, 0));
         record.insert(AlarmKey::TimerOpenThisPath, openPath);
-        record.insert(AlarmKey::CustomSoundPath, text(AlarmKey::CustomSoundPath, {}));
+        record.insert(AlarmKey::CustomSoundPath,
+                      soundPathSetting(suite, AlarmKey::CustomSoundPath).value_or(QString()));
         insertPendingAlarm(record);
         debugLine(u"added alert %1"_s.arg(describeRecord(record)));
     }
@@ -509,6 +513,8 @@ void TovanaMenu::menuWarningSoundSelected(QAction* item)
     const QString path = item->data().toString();
     debugLine(u"selected: %1. %2 - %3"_s.arg(position).arg(item->text(), path));
 
+    if (myTestSound)
+        myTestSound->stop();
     if (path.isEmpty()) {
         logLine(u"Error sound length.."_s);
     } else {
@@ -517,12 +523,19 @@ void TovanaMenu::menuWarningSoundSelected(QAction* item)
         // sound from the settings.
         if (const tovana::Status saved = suite.synchronise(); !saved)
             logLine(u"The alarm sound was not saved: %1"_s.arg(saved.error()));
+        if (myTestSound)
+            myTestSound->deleteLater();
+        myTestSound = tovana::Sound::fromFile(path, soundService(), this).release();
         const tovana::Status posted = services.notifications.post(TovanaLoadTimerOptionsNotification);
         if (!posted)
             debugLine(u"%1 not posted: %2"_s.arg(TovanaLoadTimerOptionsNotification, posted.error()));
     }
-    // The chosen sound is played as a preview here once sounds can play.
-    logLine(u"Alarm sound preview of \"%1\": sounds cannot play yet"_s.arg(path));
+    if (myTestSound) {
+        connect(myTestSound, &tovana::Sound::finished, this, &TovanaMenu::soundDidFinishPlaying);
+        myTestSound->play();
+    } else {
+        soundService().systemBeep();
+    }
 }
 
 void TovanaMenu::setWarnMenuItemEnabled(int tag, bool enabled)
@@ -559,16 +572,19 @@ void TovanaMenu::LoadTimerOptions(const Notification* notification)
     debugLine(u"LoadTimerOptions %1"_s.arg(notification ? notification->name : u"(none)"_s));
     tovana::SettingsDomain& suite = suiteDomain();
     suite.synchronise();
-    // The chime settings are read here once the chimes exist.
+    const std::optional<QString> packed = notification ? notification->object.text() : std::nullopt;
+    chime = ChimeSettings::parse(packed.value_or(suite.string(u"ChimeStates"_s).value_or(QString())));
 
     if (SoundsMenu)
         for (QAction* item : SoundsMenu->actions())
             if (item->isCheckable())
                 item->setChecked(false);
+    QuietStart = integerSetting(suite, u"QuietStart"_s, 0);
+    QuietEnd = integerSetting(suite, u"QuietEnd"_s, 0);
     alarmIconIndex = integerSetting(suite, u"alarmIconIndex"_s, 0);
 
     iTimerSoundIndex = 0;
-    const std::optional<QString> soundPath = suite.string(u"CustomSoundPath"_s);
+    const std::optional<QString> soundPath = soundPathSetting(suite, u"CustomSoundPath"_s);
     if (SoundsMenu && soundPath && !soundPath->isEmpty()) {
         const QList<QAction*> items = SoundsMenu->actions();
         for (qsizetype i = 0; i < items.size(); ++i) {

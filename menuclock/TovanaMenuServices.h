@@ -12,6 +12,8 @@ class DistributedNotificationCenter;
 class NetworkChangeSource;
 class QuestionPanel;
 class SleepWakeSource;
+class SoundService;
+class SpeechService;
 } // namespace tovana
 
 // The outside services the clock menu extra works with. The menu-bar server
@@ -28,6 +30,9 @@ struct TovanaMenuServices {
     // Where questions go (the cancel question of an alarm); none: the
     // process's panels.
     tovana::QuestionPanel* questions = nullptr;
+    // Where sounds play and the hour is spoken; none: the process's own.
+    tovana::SoundService* sound = nullptr;
+    tovana::SpeechService* speech = nullptr;
     // Makes the source of network-configuration changes; none: the extra
     // watches no network.
     std::function<std::unique_ptr<tovana::NetworkChangeSource>()> networkChanges = {};
@@ -36,6 +41,7 @@ struct TovanaMenuServices {
     std::function<std::unique_ptr<tovana::SleepWakeSource>()> sleepWake = {};
 
     // The process's clock, distributed notification centre, desktop,
-    // workspace, panels, and the kernel's and login manager's announcements.
+    // workspace, panels, sound and speech, and the kernel's and login
+    // manager's announcements.
     static TovanaMenuServices system();
 };

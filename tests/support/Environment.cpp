@@ -55,6 +55,8 @@ ScopedXdgHome::ScopedXdgHome()
     m_env.set("XDG_CACHE_HOME", (r + u"/cache"_s).toUtf8());
     m_env.set("XDG_DATA_DIRS", (r + u"/local-share:"_s + r + u"/share"_s).toUtf8());
     m_env.set("XDG_CONFIG_DIRS", (r + u"/etc-xdg"_s).toUtf8());
+    // The suite's own sounds are looked for in the data folders above.
+    m_env.unset("TOVANA_SOUNDS_DIR");
 }
 
 ScopedXdgHome::~ScopedXdgHome()
