@@ -27,22 +27,27 @@ public:
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
-        // Not modal: the menu-bar server keeps serving the bar while it is up.
-        box->setWindowModality(Qt::NonModal);
+        // Not modal (set again just before showing, since message boxes make
+        // themselves modal): the menu-bar server keeps serving the bar while
+        // it is up.
         QPushButton* yesButton = box->addButton(yes, QMessageBox::YesRole);
         box->addButton(no, QMessageBox::NoRole);
         box->setDefaultButton(yesButton);
         box->setEscapeButton(box->buttons().constLast());
 
         QPointer<QMessageBox> guarded(box);
-        QObject::connect(box, &QMessageBox::finished, context, [box, yesButton, done] {
+        QObject::connect(box, &QMessageBox::finished, context ? context : box, [box, yesButton, done] {
             done(box->clickedButton() == yesButton ? Answer::Yes : Answer::No);
         });
         if (context)
             QObject::connect(context, &QObject::destroyed, box, [guarded] {
-                if (guarded)
-                    guarded->close();
+                if (!guarded)
+                    return;
+                // Nobody is left to take the answer.
+                QObject::disconnect(guarded, &QMessageBox::finished, nullptr, nullptr);
+                guarded->close();
             });
+        box->setModal(false);
         box->show();
         box->raise();
         box->activateWindow();

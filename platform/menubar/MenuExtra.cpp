@@ -60,11 +60,11 @@ double MenuExtra::length() const
 {
     if (m_length >= 0)
         return m_length;
-    if (!m_image.isNull())
-        return m_image.deviceIndependentSize().width();
-    if (!m_title.isEmpty())
-        return std::ceil(QFontMetricsF(QGuiApplication::font()).horizontalAdvance(m_title)) + 2 * titlePadding();
-    return 0;
+    const double imageWidth = m_image.isNull() ? 0 : m_image.deviceIndependentSize().width();
+    if (m_title.isEmpty() || (imageWidth > 0 && !m_titleBesideImage))
+        return imageWidth;
+    return imageWidth + std::ceil(QFontMetricsF(QGuiApplication::font()).horizontalAdvance(m_title))
+           + 2 * titlePadding();
 }
 
 void MenuExtra::setLength(double length)

@@ -43,6 +43,8 @@ public:
     QString bundleIdentifier() const { return m_bundleIdentifier; }
 
     // The image the default view draws; a null image draws the title instead.
+    // Where titleBesideImage() holds (status items), a title is drawn right of
+    // the image (an icon and a count).
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
     // The image shown while the menu is down; the image when null.
@@ -54,11 +56,13 @@ public:
 
     // Width in the bar, in device-independent pixels. Until set (or after a
     // negative length): the width of the image, else the width of the title
-    // in the application font plus titlePadding() on each side, else 0. An
-    // extra of length 0 takes no room in the bar.
+    // in the application font plus titlePadding() on each side, else 0 (with
+    // titleBesideImage(), the two widths added). An extra of length 0 takes
+    // no room in the bar.
     double length() const;
     void setLength(double length);
     static constexpr double titlePadding() { return 4.0; }
+    bool titleBesideImage() const { return m_titleBesideImage; }
 
     QString toolTip() const { return m_toolTip; }
     void setToolTip(const QString& toolTip);
@@ -105,6 +109,7 @@ protected:
     // For items that belong to an extra which has read its bundle already
     // (see StatusItem): takes its path and identifier as they are.
     MenuExtra(const QString& bundlePath, const QString& bundleIdentifier, QObject* parent);
+    void setTitleBesideImage(bool beside) { m_titleBesideImage = beside; }
 
 signals:
     // Something the bar shows changed (image, title, length, tool tip,
@@ -127,6 +132,7 @@ private:
     QString m_toolTip;
     QString m_accessibleName;
     double m_length = -1;
+    bool m_titleBesideImage = false;
     QPointer<QMenu> m_menu;
     QPointer<MenuExtraView> m_view;
     QList<QPointer<QObject>> m_owned; // menus and views, deleted with the extra

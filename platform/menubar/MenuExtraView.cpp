@@ -75,15 +75,24 @@ void MenuExtraView::drawRect(QPainter& painter, const QRectF& rect)
     QImage image = m_extra->image();
     if (down && !m_extra->alternateImage().isNull())
         image = m_extra->alternateImage();
-    if (!image.isNull()) {
+    const QString title = m_extra->title();
+    if (!image.isNull() && (title.isEmpty() || !m_extra->titleBesideImage())) {
         painter.drawImage(centred(image.deviceIndependentSize(), rect), image);
         return;
     }
-    if (m_extra->title().isEmpty())
+    QRectF textRect = rect;
+    if (!image.isNull()) {
+        // The image at the left, the title in the rest.
+        const QSizeF size = image.deviceIndependentSize();
+        const QRectF imageRect(rect.left(), rect.top(), size.width(), rect.height());
+        painter.drawImage(centred(size, imageRect), image);
+        textRect.setLeft(imageRect.right());
+    }
+    if (title.isEmpty())
         return;
     painter.setPen(down ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::WindowText));
     painter.setFont(font());
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, m_extra->title());
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, title);
 }
 
 void MenuExtraView::mouseDown(const MenuExtraMouseEvent&)

@@ -28,6 +28,7 @@ const MenuExtra* owningExtra(const QObject* owner)
 StatusItem::StatusItem(const QString& bundlePath, const QString& bundleIdentifier)
     : MenuExtra(bundlePath, bundleIdentifier, nullptr)
 {
+    setTitleBesideImage(true);
 }
 
 void StatusItem::setHighlightMode(bool highlight)

@@ -480,8 +480,8 @@ TEST_F(MenuBarCommandLine, ShowsStatusItemsLeftOfTheExtrasUntilTheirExtraGoes)
         << printed.standardOutput.toStdString();
 
     // From the right end: the second extra's red square, the first's, then
-    // the first item's green one and the second item's, 16 px each, 8 px
-    // apart, 8 px in from the edge.
+    // the first item's green one and the second item's (each with its count
+    // right of it), 8 px in from the edge.
     const QString path = scratch.path() + u"/bar.png"_s;
     ASSERT_EQ(runCommand(environment, {u"--snapshot"_s, path}).exitCode, 0);
     const QImage bar(path);
@@ -489,11 +489,20 @@ TEST_F(MenuBarCommandLine, ShowsStatusItemsLeftOfTheExtrasUntilTheirExtraGoes)
     const int middle = bar.height() / 2;
     const QRgb red = QColor(Qt::red).rgb();
     const QRgb green = QColor(Qt::green).rgb();
+    // The squares met walking from the right end, one letter each.
+    const auto squares = [&](const QImage& image) {
+        QString seen;
+        QRgb last = 0;
+        for (int x = image.width() - 1; x >= 0; --x) {
+            const QRgb pixel = image.pixel(x, middle);
+            if ((pixel == red || pixel == green) && pixel != last)
+                seen += pixel == red ? u'r' : u'g';
+            last = pixel;
+        }
+        return seen;
+    };
     EXPECT_EQ(bar.pixel(bar.width() - 16, middle), red);
-    EXPECT_EQ(bar.pixel(bar.width() - 40, middle), red);
-    EXPECT_EQ(bar.pixel(bar.width() - 64, middle), green);
-    EXPECT_EQ(bar.pixel(bar.width() - 88, middle), green);
-    EXPECT_NE(bar.pixel(bar.width() - 76, middle), green) << "the items are apart";
+    EXPECT_EQ(squares(bar), u"rrgg"_s) << "the items are apart, left of the extras";
 
     ASSERT_EQ(client.removeMenuExtra(first), MenuBarStatus::Ok);
     const tovana::Result<QString> after = client.menuText();
@@ -501,6 +510,6 @@ TEST_F(MenuBarCommandLine, ShowsStatusItemsLeftOfTheExtrasUntilTheirExtraGoes)
     EXPECT_TRUE(after->endsWith(u"\n\n"_s + statusBlock(second))) << after->toStdString();
     EXPECT_FALSE(after->contains(u"status item "_s + first)) << "the item left with its extra";
     ASSERT_EQ(runCommand(environment, {u"--snapshot"_s, path}).exitCode, 0);
-    EXPECT_EQ(QImage(path).pixel(bar.width() - 40, middle), green) << "the other item moved up to the extra";
+    EXPECT_EQ(squares(QImage(path)), u"rg"_s) << "the other item moved up to the extra";
     EXPECT_EQ(server->stop(), 0);
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMenu>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +65,12 @@ TEST_F(SystemStatusBar, PutsANewItemLeftOfTheOthersAndKeepsTheOrderOnRemoval)
     EXPECT_EQ(changes.count(), 3);
     EXPECT_EQ(second->length(), 30);
     EXPECT_GT(first->length(), 0) << "a variable length follows the title";
+    // An icon with a count: the title goes right of the image.
+    const double titleOnly = first->length();
+    QImage icon(18, 18, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::red);
+    first->setImage(icon);
+    EXPECT_EQ(first->length(), 18 + titleOnly);
 
     QPointer<StatusItem> removed(second);
     bar.removeStatusItem(second);
