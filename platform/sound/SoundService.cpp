@@ -1,5 +1,7 @@
 #include "sound/SoundService.h"
 
+#include "sound/HelperProgram.h"
+
 #include "log/Log.h"
 #include "paths/Paths.h"
 #include "sound/SoundPlayback.h"
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <atomic>
 #include <vector>
@@ -93,7 +94,8 @@ private:
 class PlayerSoundService final : public SoundService {
 public:
     PlayerSoundService(const QString& program, const QStringList& arguments)
-        : m_program(program), m_arguments(arguments)
+        : m_program(program, u"no sound: the player program \"%1\" is not installed (scripts/deps.sh installs it)"_s),
+          m_arguments(arguments)
     {
     }
 
@@ -131,19 +133,7 @@ public:
     }
 
 private:
-    // The program on PATH, looked up once; a missing one is logged once.
-    QString resolvedProgram()
-    {
-        if (!m_looked) {
-            m_looked = true;
-            m_resolved = m_program.contains(u'/') ? (QFileInfo(m_program).isExecutable() ? m_program : QString())
-                                                  : QStandardPaths::findExecutable(m_program);
-            if (m_resolved.isEmpty())
-                logLine(u"no sound: the player program \"%1\" is not installed (scripts/deps.sh installs it)"_s.arg(
-                    m_program));
-        }
-        return m_resolved;
-    }
+    QString resolvedProgram() { return m_program.resolved(); }
 
     void forget(SoundPlayback* playback)
     {
@@ -156,10 +146,8 @@ private:
         }
     }
 
-    QString m_program;
+    HelperProgram m_program;
     QStringList m_arguments;
-    QString m_resolved;
-    bool m_looked = false;
     std::vector<std::unique_ptr<SoundPlayback>> m_beeps;
 };
 

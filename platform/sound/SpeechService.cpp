@@ -1,12 +1,12 @@
 #include "sound/SpeechService.h"
 
+#include "sound/HelperProgram.h"
+
 #include "log/Log.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <atomic>
 
@@ -20,7 +20,10 @@ std::atomic<SpeechService*> replacementForTesting{nullptr};
 
 class EngineSpeechService final : public SpeechService {
 public:
-    explicit EngineSpeechService(const QString& program) : m_program(program) {}
+    explicit EngineSpeechService(const QString& program)
+        : m_program(program, u"nothing spoken: the speech engine \"%1\" is not installed (scripts/deps.sh installs it)"_s)
+    {
+    }
 
     ~EngineSpeechService() override
     {
@@ -35,7 +38,7 @@ public:
         const QByteArray utf8 = spokenUtf8(text);
         if (utf8.trimmed().isEmpty())
             return;
-        const QString program = resolvedProgram();
+        const QString program = m_program.resolved();
         if (program.isEmpty())
             return;
         cutOff();
@@ -64,22 +67,7 @@ private:
         }
     }
 
-    QString resolvedProgram()
-    {
-        if (!m_looked) {
-            m_looked = true;
-            m_resolved = m_program.contains(u'/') ? (QFileInfo(m_program).isExecutable() ? m_program : QString())
-                                                  : QStandardPaths::findExecutable(m_program);
-            if (m_resolved.isEmpty())
-                logLine(u"nothing spoken: the speech engine \"%1\" is not installed (scripts/deps.sh installs it)"_s.arg(
-                    m_program));
-        }
-        return m_resolved;
-    }
-
-    QString m_program;
-    QString m_resolved;
-    bool m_looked = false;
+    HelperProgram m_program;
     QPointer<QProcess> m_running;
 };
 
