@@ -81,7 +81,14 @@ std::optional<QDateTime> todaysFireDate(const AlarmRecord& record, const QDateTi
     const std::optional<QTime> time = timeOfDay(record, zone);
     if (!time)
         return std::nullopt;
-    return QDateTime(localNow.date(), *time, zone);
+    QDateTime fireDate(localNow.date(), *time, zone);
+    // A time the clocks skip (02:30 on the night summer time starts) does not
+    // exist; the alarm rings when the wall clock has moved past the gap.
+    for (int hours = 1; !fireDate.isValid() && hours <= 3; ++hours)
+        fireDate = QDateTime(localNow.date(), time->addSecs(hours * 3600), zone);
+    if (!fireDate.isValid())
+        return std::nullopt;
+    return fireDate;
 }
 
 bool stillAheadToday(const QTime& alarmTime, const QTime& now)

@@ -34,8 +34,8 @@ Recurring classify(const AlarmRecord& record, const QDate& today);
 std::optional<QTime> timeOfDay(const AlarmRecord& record, const QTimeZone& zone);
 
 // Today's fire time of a due record: today's date at the record's time of day
-// in zone (a time that falls in a daylight-saving gap moves on as the zone
-// does). None when the record has no date.
+// in the zone of localNow (a time the clocks skip rings as the gap ends, an
+// hour later). None when the record has no date.
 std::optional<QDateTime> todaysFireDate(const AlarmRecord& record, const QDateTime& localNow);
 
 // Whether a due record is still ahead today: its hour * 100 + minute is at

@@ -77,6 +77,15 @@ TEST(AlarmSchedule, TodaysFireTimeKeepsTheWallClockTimeAcrossDaylightSaving)
     EXPECT_EQ(fire->toTimeZone(berlin).time(), QTime(7, 30));
     EXPECT_EQ(fire->toUTC(), QDateTime(QDate(2024, 7, 1), QTime(5, 30), QTimeZone::utc()));
     EXPECT_EQ(AlarmSchedule::todaysFireDate(AlarmRecord{{AlarmKey::RepeatEventType, 1}}, summerMorning), std::nullopt);
+
+    // 02:30 does not exist the night summer time starts: the alarm rings at
+    // 03:30 summer time, not at once.
+    const AlarmRecord skipped{{AlarmKey::RepeatEventType, 1},
+                              {AlarmKey::warnmeat, QDateTime(QDate(2024, 1, 15), QTime(2, 30), berlin).toUTC()}};
+    const std::optional<QDateTime> afterGap =
+        AlarmSchedule::todaysFireDate(skipped, QDateTime(QDate(2024, 3, 31), QTime(0, 5), berlin));
+    ASSERT_TRUE(afterGap.has_value());
+    EXPECT_EQ(afterGap->toUTC(), QDateTime(QDate(2024, 3, 31), QTime(1, 30), QTimeZone::utc()));
 }
 
 TEST(AlarmSchedule, AnAlarmOfTheCurrentMinuteIsStillAhead)
