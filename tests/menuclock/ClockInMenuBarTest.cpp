@@ -214,3 +214,37 @@ TEST_F(ClockInMenuBar, ShowsTheStoredFormatsAndFollowsAPrefsChangeFromAnotherPro
     });
     expectStoredFormats(back, dial);
 }
+
+// An alarm sent the way the alarms pane sends one puts the alarm status item
+// into the real bar beside the clock, and it goes with the clock.
+TEST_F(ClockInMenuBar, APendingAlarmShowsItsStatusItemUntilTheClockGoes)
+{
+    const QDateTime inAnHour = QDateTime::currentDateTimeUtc().addSecs(3600);
+    const QVariantMap record{{u"RepeatEventType"_s, 7},
+                             {u"warnmeat"_s, inAnHour},
+                             {u"TimerShowDialog"_s, true},
+                             {u"TimerTitle"_s, u"Tea"_s},
+                             {u"TimerMessages"_s, u"is ready"_s}};
+    const auto menus = [&] { return runCommand(server->environment(), {u"--print-menus"_s}).standardOutput; };
+    const auto waitFor = [&](const std::function<bool(const QString&)>& holds) {
+        const QDeadlineTimer deadline(barChangeMs);
+        QString text = menus();
+        while (!holds(text) && !deadline.hasExpired()) {
+            QTest::qWait(100);
+            text = menus();
+        }
+        return text;
+    };
+    EXPECT_FALSE(menus().contains(u"status item"_s));
+
+    ASSERT_TRUE(notifications->post(u"Tovana-WarnmeAtdateNotification"_s, std::nullopt, record).ok());
+    const QString shown = waitFor([](const QString& text) { return text.contains(u"status item"_s); });
+    // The entry shows the fire time in the clock's own time format.
+    const QString entry = u"    \"%1 - Tea\" tag 0, enabled"_s.arg(inAnHour.toString(u"HH.mm"_s));
+    EXPECT_TRUE(shown.contains(u"status item com.norvane.TovanaMenu2\n"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(entry)) << shown.toStdString();
+
+    ASSERT_EQ(runCommand(server->environment(), {u"--remove"_s, u"com.norvane.TovanaMenu2"_s}).exitCode, 0);
+    const QString gone = waitFor([](const QString& text) { return !text.contains(u"status item"_s); });
+    EXPECT_FALSE(gone.contains(u"status item"_s)) << "the alarms end with the clock";
+}
