@@ -3,6 +3,8 @@
 #include "log/Log.h"
 #include "sound/SoundPlayback.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace tovana {
@@ -13,7 +15,8 @@ std::unique_ptr<Sound> Sound::fromFile(const QString& path, SoundService& servic
         logLine(u"no sound from \"%1\": %2"_s.arg(path, usable.error()));
         return nullptr;
     }
-    return std::unique_ptr<Sound>(new Sound(path, service, parent));
+    // The file it names now, wherever the working folder goes later.
+    return std::unique_ptr<Sound>(new Sound(QFileInfo(path).absoluteFilePath(), service, parent));
 }
 
 Sound::Sound(const QString& path, SoundService& service, QObject* parent)

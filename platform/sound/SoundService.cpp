@@ -54,7 +54,8 @@ public:
             }
         });
         m_path = path;
-        m_process->start(program, QStringList(arguments) << path);
+        // Always an absolute path, so a file name can never read as an option.
+        m_process->start(program, QStringList(arguments) << QFileInfo(path).absoluteFilePath());
     }
 
     ~PlayerPlayback() override { stop(); }

@@ -300,6 +300,27 @@ TEST_F(SoundFiles, AMissingPlayerProgramEndsThePlayingWithFailureFromTheEventLoo
     EXPECT_EQ(mentions, 1);
 }
 
+TEST_F(SoundFiles, ThePlayerGetsTheFileAsOneAbsolutePathNeverAnOption)
+{
+    // A stand-in player that writes down the arguments it was given.
+    const QString seen = dir.filePath(u"arguments.txt"_s);
+    const QString script = write(u"player.sh"_s, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + seen.toUtf8() + "'\n");
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+    const auto player = SoundService::createPlayerService(script, {u"-q"_s});
+    write(u"-v.wav"_s, tinyWav());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const std::unique_ptr<Sound> sound = Sound::fromFile(u"-v.wav"_s, *player);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(sound);
+    QSignalSpy finished(sound.get(), &Sound::finished);
+    ASSERT_TRUE(sound->play());
+    ASSERT_TRUE(waitForFinished(finished));
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), u"-q\n"_s + dir.filePath(u"-v.wav"_s) + u"\n"_s);
+}
+
 // The real player against GStreamer's null sink, so no sound card is needed.
 class RealPlayer : public SoundFiles {
 protected:
