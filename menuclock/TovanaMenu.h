@@ -404,6 +404,7 @@ private:
     int QuietEnd = 0;
     QPointer<tovana::Sound> myChimeSound; // child
     short myChimeHourCnt = 0;
+    QDateTime chimeSequenceStarted; // when the strokes of the last hour began
     QPointer<tovana::Timer> WarnTimerHour;
 
     std::unique_ptr<VQSCNotificationCenter> systemConfigNotificationManager;

@@ -30,6 +30,8 @@ using tovana::logLine;
 namespace {
 
 constexpr auto strokePause = 250ms;
+// Twelve strokes take well under this.
+constexpr qint64 staleStrokesSeconds = 30 * 60;
 
 QString describeSound(const tovana::Sound* sound)
 {
@@ -89,7 +91,17 @@ void TovanaMenu::chimeAtMinute(int hour, int minute)
         debugLine(u"Speaking %1."_s.arg(text));
         speechService().speak(text);
     }
+    if (myChimeHourCnt > 0 && chimeSequenceStarted.isValid()
+        && chimeSequenceStarted.secsTo(services.clock.now()) > staleStrokesSeconds) {
+        // A stroke that never ended (a player that hangs) would keep every
+        // later hour from striking.
+        logLine(u"the strokes of the last hour never ended; striking anew"_s);
+        myChimeHourCnt = 0;
+        if (myChimeSound)
+            myChimeSound->stop();
+    }
     if (chime.bChimeHour && myChimeHourCnt == 0) {
+        chimeSequenceStarted = services.clock.now();
         myChimeHourCnt = short(strokeCount(hour, chime.bChimeOnlyOnce) - 1);
         debugLine(u"Chime Hour (%1) %2, for %3 times"_s.arg(chime.bChimeOnlyOnce).arg(hour).arg(myChimeHourCnt));
         startChime();

@@ -182,6 +182,19 @@ TEST_F(ChimesTest, AMissingHourSoundDoesNotStopLaterHours)
     EXPECT_EQ(strikeThrough(), 4);
 }
 
+TEST_F(ChimesTest, AStrokeThatNeverEndsDoesNotSilenceTheNextHour)
+{
+    chimes(u"Chimes: 0 1 1"_s);
+    load("2024-02-05T14:59:58Z");
+    reach("2024-02-05T15:00:00Z");
+    ASSERT_EQ(sounds.runningPaths(), QStringList{hourSound}) << "and it hangs";
+    tovana::test::LogCapture log;
+    reach("2024-02-05T16:00:00Z");
+    EXPECT_TRUE(log.contains(u"the strokes of the last hour never ended; striking anew"_s));
+    EXPECT_TRUE(sounds.plays().at(0).stopped);
+    EXPECT_EQ(strikeThrough(), 4);
+}
+
 TEST_F(ChimesTest, TheHourIsSpokenWhileTheFirstStrokePlays)
 {
     const struct {
