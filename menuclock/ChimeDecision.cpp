@@ -1,36 +1,11 @@
 #include "ChimeDecision.h"
 
+#include "text/FormatText.h"
 #include "text/PackedText.h"
-
-#include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Replaces the first "%d" with number and the first "%@" with text. Both
-// places are found in the format before anything is put in, so a marker that
-// itself holds "%d" stays as it is.
-QString fillHourFormat(const QString& format, int number, const QString& text)
-{
-    std::vector<std::pair<qsizetype, QString>> fills;
-    if (const qsizetype at = format.indexOf(u"%d"); at >= 0)
-        fills.emplace_back(at, QString::number(number));
-    if (const qsizetype at = format.indexOf(u"%@"); at >= 0)
-        fills.emplace_back(at, text);
-    if (fills.size() == 2 && fills[1].first < fills[0].first)
-        std::swap(fills[0], fills[1]);
-    QString out;
-    qsizetype from = 0;
-    for (const auto& [at, fill] : fills) {
-        out += QStringView(format).mid(from, at - from);
-        out += fill;
-        from = at + 2;
-    }
-    out += QStringView(format).mid(from);
-    return out;
-}
 
 QString localized(const ChimeStringLookup& lookup, const QString& key)
 {
@@ -87,10 +62,10 @@ QString spokenHour(int hour, int oClockFlag, const QString& amPmMarker, const Ch
 {
     const int h12 = ((hour % 12) + 12) % 12;
     if (oClockFlag != 0)
-        return fillHourFormat(localized(lookup, u"%d%@ "_s), h12, amPmMarker);
+        return tovana::fillFormat(localized(lookup, u"%d%@ "_s), {h12, amPmMarker});
     if (hour == 0)
         return localized(lookup, u"Mid Night"_s);
     if (hour == 12)
         return localized(lookup, u"Noon"_s);
-    return fillHourFormat(localized(lookup, u"%d oClock"_s), h12, QString());
+    return tovana::fillFormat(localized(lookup, u"%d oClock"_s), {h12, QString()});
 }

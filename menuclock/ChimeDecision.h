@@ -62,6 +62,7 @@ using ChimeStringLookup = std::function<QString(const QString& key)>;
 // What is spoken at the full hour (hour 0..23). With oClockFlag set: the
 // format of key "%d%@ " with the hour on a 12-hour dial (0 at midnight) and
 // amPmMarker. Otherwise "Mid Night" at 0, "Noon" at 12, else the format of key
-// "%d oClock" with the hour on a 12-hour dial. In a format, the first "%d"
-// takes the number and the first "%@" the marker; nothing else in it is read.
+// "%d oClock" with the hour on a 12-hour dial. The number and the marker fill
+// the format's "%d" and "%@" in whichever order they stand there (see
+// tovana::fillFormat); the format never reaches printf.
 QString spokenHour(int hour, int oClockFlag, const QString& amPmMarker, const ChimeStringLookup& lookup);

@@ -320,6 +320,11 @@ private:
     void removeAlertStatusItem();
     void setWarnMenuItemEnabled(int tag, bool enabled);
     void clearWarnMenuChecks();
+    // Checks the alarm sound item of the "CustomSoundPath" setting, or none.
+    void checkSoundOfSettings();
+    // Checks item alone in the alarm sound menu (none: no item) and keeps its
+    // position.
+    void checkAlarmSound(QAction* item);
     QString alarmTimeText(const AlarmRecord& record) const;
     QString localized(const QString& key, const QString& fallback) const;
     tovana::SoundService& soundService() const;
@@ -327,6 +332,9 @@ private:
     // Plays the sound file of the setting `key` as a chime; false when the
     // setting is absent. An unreadable file beeps.
     bool playChime(const QString& key);
+    // Makes the chime sound from path and plays it; false when it did not
+    // start (an unreadable file beeps and leaves no chime sound).
+    bool playChimeFile(const QString& path, const QString& logPrefix);
     QString normalToolTip() const;
     void drawAnalogIcon(const LocalTime& now);
     void drawText(const TickPlan& plan, qint64 nowMilliseconds);
@@ -390,7 +398,6 @@ private:
     std::optional<AlarmRecord> SleepAlertDict;
     std::optional<AlarmRecord> NetworkAlertDict;
     QPointer<tovana::StatusItem> AlertStatusItem;
-    QPointer<QMenu> AlertMenu; // the alarm status item's menu
     QPointer<QMenu> WarnMenu;
     QPointer<QMenu> SoundsMenu;
     int alarmIconIndex = 0;

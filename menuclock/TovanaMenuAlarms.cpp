@@ -10,6 +10,7 @@
 
 #include "LoadSounds.h"
 #include "SuiteSounds.h"
+#include "kelPaths.h"
 #include "TovanaNotifications.h"
 #include "TovanaPrefs.h"
 
@@ -20,7 +21,6 @@
 #include "menubar/MenuItemTag.h"
 #include "menubar/StatusBar.h"
 #include "notify/DistributedNotificationCenter.h"
-#include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
 #include "sound/Sound.h"
@@ -30,6 +30,7 @@
 #include "time/Timer.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -73,8 +74,8 @@ std::optional<QVariantList> readWarnMeTimes(const tovana::Bundle& bundle)
 {
     const QString fileName = warnMeTimesName + u".plist"_s;
     const QStringList places = {
-        tovana::Paths::map(u"~/Library/Application Support/"_s + fileName),
-        tovana::Paths::map(u"/Library/Application Support/Norvane Works/Tovana/"_s + fileName),
+        QDir(kelPaths::userSupportFolder()).filePath(fileName),
+        QDir(kelPaths::machineListFolder()).filePath(fileName),
         bundle.pathForResource(warnMeTimesName, u"plist"_s),
     };
     QString lastTried;
@@ -456,7 +457,7 @@ QMenu* TovanaMenu::BuildCustomTimeMenu(const QString& argument)
     setWarnMenuItemEnabled(cancelTimerItemTag, !warnmeAtList.isEmpty());
 
     // The sound chosen so far, now that its menu exists.
-    LoadTimerOptions();
+    checkSoundOfSettings();
     return WarnMenu;
 }
 
@@ -496,20 +497,12 @@ void TovanaMenu::menuSelectedWarnMe(QAction* item)
 
 void TovanaMenu::menuWarningSoundSelected(QAction* item)
 {
-    QMenu* menu = SoundsMenu;
-    if (!menu)
+    if (!SoundsMenu)
         return;
-    for (QAction* other : menu->actions())
-        if (other->isCheckable())
-            other->setChecked(false);
-    item->setCheckable(true);
-    item->setChecked(true);
-
-    const int position = int(menu->actions().indexOf(item)) + 1;
+    checkAlarmSound(item);
+    const int position = iTimerSoundIndex;
     tovana::SettingsDomain& suite = suiteDomain();
     suite.setValue(u"TimerSoundIndex"_s, position);
-    iTimerSoundIndex = position;
-    TimerPlaySoundIndex = position;
     const QString path = item->data().toString();
     debugLine(u"selected: %1. %2 - %3"_s.arg(position).arg(item->text(), path));
 
@@ -575,26 +568,37 @@ void TovanaMenu::LoadTimerOptions(const Notification* notification)
     const std::optional<QString> packed = notification ? notification->object.text() : std::nullopt;
     chime = ChimeSettings::parse(packed.value_or(suite.string(u"ChimeStates"_s).value_or(QString())));
 
-    if (SoundsMenu)
-        for (QAction* item : SoundsMenu->actions())
-            if (item->isCheckable())
-                item->setChecked(false);
     QuietStart = integerSetting(suite, u"QuietStart"_s, 0);
     QuietEnd = integerSetting(suite, u"QuietEnd"_s, 0);
     alarmIconIndex = integerSetting(suite, u"alarmIconIndex"_s, 0);
+    checkSoundOfSettings();
+}
 
+void TovanaMenu::checkSoundOfSettings()
+{
+    if (!SoundsMenu)
+        return;
+    const std::optional<QString> soundPath = soundPathSetting(suiteDomain(), u"CustomSoundPath"_s);
+    QAction* chosen = nullptr;
+    if (soundPath && !soundPath->isEmpty())
+        for (QAction* item : SoundsMenu->actions())
+            if (!chosen && item->isCheckable() && item->data().toString() == *soundPath)
+                chosen = item;
+    checkAlarmSound(chosen);
+    if (chosen)
+        debugLine(u"iTimerSoundIndex = %1, %2"_s.arg(iTimerSoundIndex).arg(chosen->text()));
+}
+
+void TovanaMenu::checkAlarmSound(QAction* item)
+{
+    for (QAction* other : SoundsMenu->actions())
+        if (other->isCheckable())
+            other->setChecked(false);
     iTimerSoundIndex = 0;
-    const std::optional<QString> soundPath = soundPathSetting(suite, u"CustomSoundPath"_s);
-    if (SoundsMenu && soundPath && !soundPath->isEmpty()) {
-        const QList<QAction*> items = SoundsMenu->actions();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (items.at(i)->isCheckable() && items.at(i)->data().toString() == *soundPath) {
-                items.at(i)->setChecked(true);
-                iTimerSoundIndex = int(i) + 1;
-                debugLine(u"iTimerSoundIndex = %1, %2"_s.arg(iTimerSoundIndex).arg(items.at(i)->text()));
-                break;
-            }
-        }
+    if (item) {
+        item->setCheckable(true);
+        item->setChecked(true);
+        iTimerSoundIndex = int(SoundsMenu->actions().indexOf(item)) + 1;
     }
     TimerPlaySoundIndex = iTimerSoundIndex;
 }
@@ -620,8 +624,7 @@ void TovanaMenu::makeAlertStatusItem()
     }
     AlertStatusItem->setHighlightMode(true);
     AlertStatusItem->setAccessibleName(localized(u"Pending alarms"_s, u"Pending alarms"_s));
-    AlertMenu = new QMenu(u"*"_s);
-    AlertStatusItem->setMenu(AlertMenu);
+    AlertStatusItem->setMenu(new QMenu(u"*"_s));
 }
 
 void TovanaMenu::removeAlertStatusItem()
@@ -630,7 +633,6 @@ void TovanaMenu::removeAlertStatusItem()
         return;
     tovana::StatusBar::system().removeStatusItem(AlertStatusItem);
     AlertStatusItem = nullptr;
-    AlertMenu = nullptr;
 }
 
 QString TovanaMenu::alarmTimeText(const AlarmRecord& record) const
@@ -653,17 +655,17 @@ void TovanaMenu::updateWarnMeMenu()
 
     AlertStatusItem->setTitle(warnmeAtList.size() >= 2 ? QString::number(warnmeAtList.size()) : QString());
     clearWarnMenuChecks();
-    if (AlertMenu) {
+    if (QMenu* entries = AlertStatusItem->menu()) {
         // Later, not now: the entry being chosen may be one of them.
-        for (QAction* old : AlertMenu->actions()) {
-            AlertMenu->removeAction(old);
+        for (QAction* old : entries->actions()) {
+            entries->removeAction(old);
             old->deleteLater();
         }
         for (qsizetype i = 0; i < warnmeAtList.size(); ++i) {
             const AlarmRecord& record = warnmeAtList.at(i).record;
             const QString title = AlarmSchedule::entryTitle(record, alarmTimeText(record));
             const int type = alarmInt(record, AlarmKey::RepeatEventType);
-            QAction* item = AlertMenu->addAction(title);
+            QAction* item = entries->addAction(title);
             tovana::setMenuTag(item, int(i));
             const QString image = m_bundle.pathForResource(u"PushPinAlarm"_s + QString::number(type), u"png"_s);
             if (!image.isEmpty())

@@ -121,20 +121,9 @@ void TovanaMenu::HoursSounds()
         WarnTimerHour = nullptr;
     }
     const std::optional<QString> path = soundPathSetting(suiteDomain(), u"CustomChimeSoundPath"_s);
-    bool striking = false;
-    if (path && !path->isEmpty()) {
-        if (myChimeSound)
-            myChimeSound->deleteLater();
-        myChimeSound = tovana::Sound::fromFile(*path, soundService(), this).release();
-        debugLine(u"HoursSounds path=%1 NSSound=%2"_s.arg(*path, describeSound(myChimeSound)));
-        if (myChimeSound) {
-            connect(myChimeSound, &tovana::Sound::finished, this, &TovanaMenu::soundDidFinishPlaying);
-            striking = myChimeSound->play();
-        } else {
-            soundService().systemBeep();
-            logLine(u"no Chime hour sound selected"_s);
-        }
-    }
+    const bool striking = path && !path->isEmpty() && playChimeFile(*path, u"HoursSounds "_s);
+    if (path && !path->isEmpty() && !myChimeSound)
+        logLine(u"no Chime hour sound selected"_s);
     // With no stroke playing there is no end to count down from: the strokes
     // left of this hour are dropped, so later hours still strike.
     if (!striking)
@@ -146,17 +135,22 @@ bool TovanaMenu::playChime(const QString& key)
     const std::optional<QString> path = soundPathSetting(suiteDomain(), key);
     if (!path || path->isEmpty())
         return false;
+    playChimeFile(*path, {});
+    return true;
+}
+
+bool TovanaMenu::playChimeFile(const QString& path, const QString& logPrefix)
+{
     if (myChimeSound)
         myChimeSound->deleteLater();
-    myChimeSound = tovana::Sound::fromFile(*path, soundService(), this).release();
-    debugLine(u"path=%1 NSSound=%2"_s.arg(*path, describeSound(myChimeSound)));
-    if (myChimeSound) {
-        connect(myChimeSound, &tovana::Sound::finished, this, &TovanaMenu::soundDidFinishPlaying);
-        myChimeSound->play();
-    } else {
+    myChimeSound = tovana::Sound::fromFile(path, soundService(), this).release();
+    debugLine(u"%1path=%2 NSSound=%3"_s.arg(logPrefix, path, describeSound(myChimeSound)));
+    if (!myChimeSound) {
         soundService().systemBeep();
+        return false;
     }
-    return true;
+    connect(myChimeSound, &tovana::Sound::finished, this, &TovanaMenu::soundDidFinishPlaying);
+    return myChimeSound->play();
 }
 
 void TovanaMenu::startChimeQuarter()

@@ -69,6 +69,7 @@ TEST(FillFormat, FillsOnlyTheDirectivesItKnows)
     } cases[] = {
         {"numbers and texts in order", u"%d oClock %@"_s, {7, u"PM"_s}, u"7 oClock PM"_s},
         {"%i is a number too", u"%i min"_s, {5}, u"5 min"_s},
+        {"a translation may put the text first", u"%@ %d"_s, {7, u"PM"_s}, u"PM 7"_s},
         {"a percent sign", u"100%% %d"_s, {1}, u"100% 1"_s},
         {"printf directives stay as written", u"%s %n %x %d"_s, {3}, u"%s %n %x 3"_s},
         {"too few arguments", u"%d hours, %d min"_s, {1}, u"1 hours, %d min"_s},
