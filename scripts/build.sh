@@ -6,4 +6,5 @@ build="${TOVANA_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --parallel "$(nproc)" "$@"
+# TOVANA_JOBS caps the parallel compile jobs (several build trees at once).
+cmake --build "$build" --parallel "${TOVANA_JOBS:-$(nproc)}" "$@"

@@ -18,4 +18,4 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 
-exec dbus-run-session -- ctest --test-dir "$build" --output-on-failure --timeout 120 -j "$(nproc)" "$@"
+exec dbus-run-session -- ctest --test-dir "$build" --output-on-failure --timeout 120 -j "${TOVANA_JOBS:-$(nproc)}" "$@"
