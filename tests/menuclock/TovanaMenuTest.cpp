@@ -38,10 +38,6 @@ using tovana::SettingsDomain;
 
 namespace {
 
-QDateTime utc(const char* iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
-}
 
 // A clock extra on a virtual clock (in UTC until a test says otherwise), an
 // in-process notification centre, a private home and a keyboard with nothing

@@ -25,10 +25,6 @@ QTimeZone zone(const char* name)
     return z;
 }
 
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int msec = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), QTimeZone::utc());
-}
 
 struct Row {
     const char* format;

@@ -32,10 +32,6 @@ QByteArray testFile(const char* name)
     return file.readAll();
 }
 
-QDateTime utc(int year, int month, int day, int hour, int minute, int second, int msec = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::UTC);
-}
 
 QByteArray bytesFrom(int first, int count)
 {

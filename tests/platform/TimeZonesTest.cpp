@@ -22,10 +22,6 @@ QTimeZone zone(const char* name)
     return z.valueOr(QTimeZone());
 }
 
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
-}
 
 // Runs in a zone far from any used below, so an accidental use of the
 // machine's own zone shows up as a wrong hour or date.

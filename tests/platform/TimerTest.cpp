@@ -22,10 +22,6 @@ using tovana::VirtualClock;
 
 namespace {
 
-QDateTime utc(int year, int month, int day, int hour, int minute, int second, int ms = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::UTC);
-}
 
 QStringList expected(std::initializer_list<const char*> lines)
 {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,16 @@ void PrintTo(const QVariant& value, std::ostream* os)
     QString text;
     QDebug(&text) << value;
     *os << text.toStdString();
+}
+
+QDateTime utc(int year, int month, int day, int hour, int minute, int second, int ms)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), QTimeZone::utc());
+}
+
+QDateTime utc(const char* iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
 }
 
 int main(int argc, char** argv)
