@@ -2,13 +2,14 @@
 
 #include "power/SleepWakeSource.h"
 
+#include <QMetaMethod>
 #include <QString>
 
 namespace tovana {
 
 // A sleep and wake source for tests: the test announces sleep, wake and
 // power-off; an unavailable one fails to start, as where no login manager
-// runs.
+// runs. It tells whether anyone still listens for wakes.
 class FakeSleepWakeSource final : public SleepWakeSource {
 public:
     explicit FakeSleepWakeSource(bool available = true) : m_available(available) {}
@@ -19,6 +20,7 @@ public:
     void sleep() { emit aboutToSleep(); }
     void wake() { emit woke(); }
     void powerOff() { emit aboutToPowerOff(); }
+    bool isWatched() const { return isSignalConnected(QMetaMethod::fromSignal(&SleepWakeSource::woke)); }
 
 private:
     bool m_available;

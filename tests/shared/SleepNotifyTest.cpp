@@ -3,6 +3,7 @@
 #include "power/LoginManagerSleepSource.h"
 #include "power/FakeSleepWakeSource.h"
 #include "power/SleepWakeSource.h"
+#include "time/VirtualClock.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -21,34 +21,34 @@ using FakeSleepSource = tovana::FakeSleepWakeSource;
 class MenuOwner : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void ForceMenuUpdate(QObject* sender) { updates.append(sender); }
+    void ForceMenuUpdate(QObject* sender) { updates.append(sender); }
     QList<QObject*> updates;
 };
 
 class SleepNotify : public ::testing::Test {
 protected:
-    // Guarded, so a test can see whether the registration still holds it.
-    QPointer<FakeSleepSource> install(bool available = true)
+    void install(FakeSleepSource& source)
     {
-        auto fake = std::make_unique<FakeSleepSource>(available);
-        QPointer<FakeSleepSource> guarded = fake.get();
-        result = MyInstallSleepNotify(&owner, std::move(fake));
-        return guarded;
+        result = MyInstallSleepNotify(&owner, [this] { owner.ForceMenuUpdate(&owner); }, source, clock);
     }
     ~SleepNotify() override { MyUninstallSleepNotify(); }
 
     tovana::test::LogCapture log;
+    tovana::VirtualClock clock;
+    FakeSleepSource source;
+    FakeSleepSource other;
+    FakeSleepSource refusing{false};
     MenuOwner owner;
     int result = -1;
 };
 
 TEST_F(SleepNotify, UpdatesTheOwnerOnceOnWakeAndNotOnSleep)
 {
-    QPointer<FakeSleepSource> source = install();
+    install(source);
     ASSERT_EQ(result, 0);
-    source->sleep();
+    source.sleep();
     EXPECT_TRUE(owner.updates.isEmpty());
-    source->wake();
+    source.wake();
     EXPECT_EQ(owner.updates, QList<QObject*>{&owner});
     EXPECT_FALSE(log.contains(u"Tovana updating from sleep"_s));
 }
@@ -56,36 +56,38 @@ TEST_F(SleepNotify, UpdatesTheOwnerOnceOnWakeAndNotOnSleep)
 TEST_F(SleepNotify, LogsTheWakeWhenDebugging)
 {
     tovana::test::ScopedDebugLevel debugging(1);
-    QPointer<FakeSleepSource> source = install();
-    source->wake();
+    install(source);
+    source.wake();
     EXPECT_TRUE(log.contains(u"Tovana updating from sleep"_s));
 }
 
 TEST_F(SleepNotify, OnlyLogsPowerOff)
 {
-    QPointer<FakeSleepSource> source = install();
-    source->powerOff();
+    install(source);
+    source.powerOff();
     EXPECT_TRUE(owner.updates.isEmpty());
     EXPECT_TRUE(log.contains(u"SystemWill"_s));
 }
 
 TEST_F(SleepNotify, DropsTheRegistrationOnUninstallAndOnReinstall)
 {
-    QPointer<FakeSleepSource> first = install();
-    QPointer<FakeSleepSource> second = install();
-    EXPECT_TRUE(first.isNull());
-    ASSERT_FALSE(second.isNull());
+    install(source);
+    install(other);
+    EXPECT_FALSE(source.isWatched());
+    ASSERT_TRUE(other.isWatched());
     EXPECT_EQ(MyUninstallSleepNotify(), 0);
-    EXPECT_TRUE(second.isNull()) << "a wake could still reach the owner";
+    EXPECT_FALSE(other.isWatched()) << "a wake could still reach the owner";
     EXPECT_TRUE(log.contains(u"Tovana uninstalled sleep notify"_s));
+    source.wake();
+    other.wake();
     EXPECT_TRUE(owner.updates.isEmpty());
 }
 
 TEST_F(SleepNotify, FailsWithoutALoginManager)
 {
-    QPointer<FakeSleepSource> refused = install(false);
+    install(refusing);
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(refused.isNull());
+    EXPECT_FALSE(refusing.isWatched());
 
     // A bus that cannot be reached, and (when the tests have one) a bus the
     // login manager is not on.
@@ -97,7 +99,8 @@ TEST_F(SleepNotify, FailsWithoutALoginManager)
         SCOPED_TRACE(bus.name().toStdString());
         tovana::LoginManagerSleepSource direct(bus, nullptr);
         EXPECT_FALSE(direct.start().ok());
-        EXPECT_EQ(MyInstallSleepNotify(&owner, std::make_unique<tovana::LoginManagerSleepSource>(bus, nullptr)), 1);
+        tovana::LoginManagerSleepSource registered(bus, nullptr);
+        EXPECT_EQ(MyInstallSleepNotify(&owner, [] {}, registered, clock), 1);
     }
     QDBusConnection::disconnectFromBus(u"tovana-no-bus"_s);
 }
