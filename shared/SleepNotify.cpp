@@ -13,10 +13,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What one registration connected to its source, so that uninstalling
-// leaves nothing behind on a source that lives on.
+// leaves nothing behind on a source that lives on. The generation tells a
+// late start failure of an earlier registration from the current one's.
 struct Registration {
     QMetaObject::Connection woke;
     QMetaObject::Connection poweringOff;
+    quint64 generation = 0;
 };
 
 Registration& registration()
@@ -29,7 +31,15 @@ void drop(Registration& state)
 {
     QObject::disconnect(state.woke);
     QObject::disconnect(state.poweringOff);
-    state = {};
+    state.woke = {};
+    state.poweringOff = {};
+    ++state.generation;
+}
+
+void refused(const QString& reason)
+{
+    tovana::debugLine(u"Sleep notifications unavailable: %1"_s.arg(reason));
+    std::fputs("Tovana IORegisterForSystemPower failed\n", stderr);
 }
 
 } // namespace
@@ -39,10 +49,8 @@ int MyInstallSleepNotify(QObject* owner, std::function<void()> woke, tovana::Sle
 {
     Registration& state = registration();
     drop(state);
-    const tovana::Status started = owner && woke ? source.start() : tovana::Status::failure(u"no owner"_s);
-    if (!started) {
-        tovana::debugLine(u"Sleep notifications unavailable: %1"_s.arg(started.error()));
-        std::fputs("Tovana IORegisterForSystemPower failed\n", stderr);
+    if (!owner || !woke) {
+        refused(u"no owner"_s);
         return 1;
     }
     // Sleep needs no answer: nothing here holds it up, so it proceeds at once.
@@ -54,6 +62,13 @@ int MyInstallSleepNotify(QObject* owner, std::function<void()> woke, tovana::Sle
                                   });
     state.poweringOff = QObject::connect(&source, &tovana::SleepWakeSource::aboutToPowerOff, owner,
                                          [] { tovana::logLine(u"SystemWill"_s); });
+    source.start(owner, [generation = state.generation](const tovana::Status& started) {
+        Registration& current = registration();
+        if (started || current.generation != generation)
+            return;
+        refused(started.error());
+        drop(current);
+    });
     return 0;
 }
 

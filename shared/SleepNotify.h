@@ -16,10 +16,11 @@ class SleepWakeSource;
 // The source and the clock are not owned; they must outlive the
 // registration.
 //
-// Returns 0 on success; 1 when the source cannot start (nobody announces
-// sleep: no system bus or no login manager), after writing a line to
-// standard error; the owner then goes on without wake handling. Installing
-// again replaces the registration.
+// Returns 0 once registered, 1 without an owner or a handler. Starting the
+// source does not wait: when it turns out that nobody announces sleep (no
+// system bus or no login manager), a line goes to standard error and the
+// registration is dropped; the owner then goes on without wake handling.
+// Installing again replaces the registration.
 int MyInstallSleepNotify(QObject* owner, std::function<void()> woke, tovana::SleepWakeSource& source,
                          tovana::Clock& clock);
 

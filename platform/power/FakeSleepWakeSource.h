@@ -3,6 +3,7 @@
 #include "power/SleepWakeSource.h"
 
 #include <QMetaMethod>
+#include <QMetaObject>
 #include <QString>
 
 namespace tovana {
@@ -13,9 +14,10 @@ namespace tovana {
 class FakeSleepWakeSource final : public SleepWakeSource {
 public:
     explicit FakeSleepWakeSource(bool available = true) : m_available(available) {}
-    Status start() override
+    void start(QObject* context, StartHandler done) override
     {
-        return m_available ? Status() : Status::failure(QStringLiteral("no login manager"));
+        const Status started = m_available ? Status() : Status::failure(QStringLiteral("no login manager"));
+        QMetaObject::invokeMethod(context, [done = std::move(done), started] { done(started); }, Qt::QueuedConnection);
     }
     void sleep() { emit aboutToSleep(); }
     void wake() { emit woke(); }
