@@ -114,8 +114,9 @@ public:
 
     // Hands the command `name` (a distributed notification without object or
     // dictionary) to the main application once it runs: brought to the front
-    // if it runs, else started and waited for (at most 50 s, after which the
-    // command goes anyway). Commands go in the order they were asked for.
+    // if it runs, else started (when it can be) and waited for, at most 50 s,
+    // after which the command goes anyway. Commands go in the order they were
+    // asked for.
     void TovanaLaunch(const QString& name);
     // Posts the command now.
     void notifyTovana2(const QString& name);

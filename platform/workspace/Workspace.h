@@ -121,10 +121,10 @@ public:
 
     // What a program does at the end of its start-up: announceLaunched(), and
     // when another copy already runs, bring that copy to the front (`windows`)
-    // and quit this one. `launched` runs on the main thread when this copy
-    // goes on (at once when announced): announced, or not announced but no other copy answers
-    // (no bus name, yet programs waiting for the launch may still be told).
-    // Main thread only.
+    // and quit this one. `launched` runs later on the main thread, unless
+    // context is gone, when this copy goes on: announced, or not announced but
+    // no other copy answers (no bus name, yet programs waiting for the launch
+    // may still be told). Main thread only.
     void announceOrHandOver(const Bundle& bundle, const QString& processName, Windows windows, QObject* context,
                             std::function<void()> launched);
     // This process's own announcement, if it made one. Any thread.

@@ -37,7 +37,7 @@ using tovana::Workspace;
 
 namespace {
 
-using FakeLaunchServices = tovana::FakeWorkspaceServices;
+using tovana::FakeWorkspaceServices;
 
 // Runs what the fakes queued (and whatever that queues in turn).
 void settle()
@@ -67,7 +67,7 @@ protected:
 
     tovana::VirtualClock clock;
     std::unique_ptr<DistributedNotificationCenter> centre = DistributedNotificationCenter::createInProcess();
-    FakeLaunchServices services;
+    FakeWorkspaceServices services;
     ApplicationLauncher launcher{clock, *centre, services};
     QStringList delivered;
 };
@@ -194,7 +194,7 @@ TEST_F(ApplicationLauncherTest, AcceptsOnlyTheLaunchNoticesOfItsOwnApplication)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tovana::VirtualClock rowClock;
-        FakeLaunchServices rowServices;
+        FakeWorkspaceServices rowServices;
         ApplicationLauncher rowLauncher(rowClock, *centre, rowServices);
         bool done = false;
         rowLauncher.request(c.target, u"command"_s, [&] { done = true; });
@@ -230,7 +230,7 @@ TEST_F(ApplicationLauncherTest, ARequestThatCannotStartTheApplicationSaysSoThenW
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tovana::VirtualClock rowClock;
-        FakeLaunchServices rowServices;
+        FakeWorkspaceServices rowServices;
         rowServices.refusal = c.refusal;
         ApplicationLauncher rowLauncher(rowClock, *centre, rowServices);
         QStringList rowDelivered;
@@ -266,7 +266,7 @@ protected:
     std::unique_ptr<DistributedNotificationCenter> centre = DistributedNotificationCenter::createInProcess();
     tovana::RecordingDesktopServices desktop;
     ClockServiceFakes fakes{clock};
-    FakeLaunchServices& services = fakes.workspace;
+    FakeWorkspaceServices& services = fakes.workspace;
 };
 
 TEST_F(TovanaMenuCommandTest, ForwardsEachCommandToTheMainApplicationInOrder)
