@@ -135,7 +135,6 @@ std::optional<tovana::RunningApplication> fromDescribeReply(const QDBusMessage& 
     return app;
 }
 
-
 QDBusMessage describeCall(const QString& busName)
 {
     return QDBusMessage::createMethodCall(busName, applicationPath(), applicationInterface(), u"Describe"_s);
