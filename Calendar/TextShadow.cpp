@@ -82,7 +82,7 @@ void TextShadow::drawSprite(QPainter& painter, const QRectF& rect, const QString
         blurWhite(sprite, 2);
         it = m_sprites.insert(fullKey, sprite);
     }
-    painter.drawImage(QPointF(rect.left() - spread + offset, rect.top() - spread + offset), *it);
+    painter.drawImage(QPoint(qRound(rect.left() + offset) - spread, qRound(rect.top() + offset) - spread), *it);
 }
 
 void TextShadow::drawText(QPainter& painter, const QRectF& rect, int flags, const QString& text, const QFont& font)

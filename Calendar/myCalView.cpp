@@ -292,6 +292,7 @@ void myCalView::LoadMonthImage(const QString& folder)
 void myCalView::freeImageCache()
 {
     m_pictures.release();
+    m_scaledPictures.clear();
 }
 
 bool myCalView::performDragOperation(const QList<QUrl>& urls)

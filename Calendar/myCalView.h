@@ -10,7 +10,10 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QPointF>
+#include <QStaticText>
 #include <QUrl>
 #include <QWidget>
 
@@ -148,7 +151,11 @@ private:
     QString text(const QString& key) const;
     QString titleText(const QDate& month, bool shortName) const;
 
+    void drawMonths(QPainter& painter, DrawPass& pass, const QDate& first);
+    QString backgroundKey(const DrawPass& pass, qreal ratio) const;
     void drawMonthCell(QPainter& painter, DrawPass& pass, int i, int j, const QDate& month);
+    void drawMonthTexts(QPainter& painter, DrawPass& pass, const MonthGeometry::MonthFrame& frame, bool showTitle,
+                        const QDate& month);
     void drawCalRect(QPainter& painter, DrawPass& pass, const QRectF& rect, bool showTitle, const QImage* image,
                      const QDate& month);
     void drawImageInRect(QPainter& painter, DrawPass& pass, const QRectF& rect, bool showTitle, const QImage* image,
@@ -159,6 +166,10 @@ private:
     void drawShadowedText(QPainter& painter, const QRectF& rect, int flags, const QString& text, const QFont& font,
                           const QColor& colour);
     void preCalFontSize(const QRectF& rect);
+    const QStaticText& staticText(const QString& text, const QFont& font);
+    double textWidth(const QString& text, const QFont& font);
+    void fillArea(QPainter& painter, const QRectF& rect, const QColor& colour);
+    void frameInside(QPainter& painter, const QRectF& rect, double width, const QColor& colour);
 
     CalendarViewServices m_services;
 
@@ -189,4 +200,12 @@ private:
     CalendarPictures m_pictures;
     QDate m_curDate;
     TextShadow m_shadow;
+    // Pictures scaled to the sizes they were drawn at, by picture and size.
+    QHash<QString, QImage> m_scaledPictures;
+    // Translucent fills and lines, as pictures of their colour and size.
+    QHash<QString, QImage> m_solids;
+    // The background of the last draw on screen, and what it was drawn from.
+    QImage m_background;
+    QHash<QString, QStaticText> m_staticTexts;
+    QString m_backgroundKey;
 };

@@ -15,6 +15,9 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QStaticText>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace MonthGeometry;
@@ -62,20 +65,11 @@ NameForm weekdayForm(double rectWidth, double columnWidth, const QFontMetricsF& 
     return form;
 }
 
-// A frame width points wide inside rect's edges.
-void frameInside(QPainter& painter, const QRectF& rect, double width, const QColor& colour)
-{
-    painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), width), colour);
-    painter.fillRect(QRectF(rect.left(), rect.bottom() - width, rect.width(), width), colour);
-    painter.fillRect(QRectF(rect.left(), rect.top() + width, width, rect.height() - 2 * width), colour);
-    painter.fillRect(QRectF(rect.right() - width, rect.top() + width, width, rect.height() - 2 * width), colour);
-}
-
 // The box of a one-line text whose lower left corner is (x, bottom).
-QRectF boxAbove(double x, double bottom, const QString& text, const QFontMetricsF& metrics)
+QRectF boxAbove(double x, double bottom, double width, const QFontMetricsF& metrics)
 {
     const double height = metrics.height();
-    return {x, bottom - height, metrics.horizontalAdvance(text) + 1.0, height};
+    return {x, bottom - height, width + 1.0, height};
 }
 
 QString twoDigits(int number)
@@ -85,13 +79,80 @@ QString twoDigits(int number)
 
 } // namespace
 
+void myCalView::fillArea(QPainter& painter, const QRectF& rect, const QColor& colour)
+{
+    if (rect.isEmpty() || colour.alpha() == 0)
+        return;
+    if (colour.alpha() == 255 || painter.transform().type() > QTransform::TxTranslate) {
+        painter.fillRect(rect, colour);
+        return;
+    }
+    // A translucent fill goes through Qt's span blending, which hands every
+    // tall rectangle to a thread pool; a solid picture of the colour blends
+    // in one call, which is what keeps a draw of twelve months quick.
+    const QRect pixels = rect.toAlignedRect();
+    const QString key = QString::number(colour.rgba(), 16) + u'@' + QString::number(pixels.width()) + u'x'
+                        + QString::number(pixels.height());
+    auto solid = m_solids.find(key);
+    if (solid == m_solids.end()) {
+        if (m_solids.size() >= 256)
+            m_solids.clear();
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        solid = m_solids.insert(key, image);
+    }
+    painter.drawImage(pixels.topLeft(), *solid);
+}
+
+void myCalView::frameInside(QPainter& painter, const QRectF& rect, double width, const QColor& colour)
+{
+    fillArea(painter, QRectF(rect.left(), rect.top(), rect.width(), width), colour);
+    fillArea(painter, QRectF(rect.left(), rect.bottom() - width, rect.width(), width), colour);
+    fillArea(painter, QRectF(rect.left(), rect.top() + width, width, rect.height() - 2 * width), colour);
+    fillArea(painter, QRectF(rect.right() - width, rect.top() + width, width, rect.height() - 2 * width), colour);
+}
+
 struct myCalView::DrawPass {
     QRectF bounds;
     Layout layout;
     HeaderHeights heights;
     QDate today;
     bool onScreen = true;
+    // The fills, pictures and lines, which stay the same from draw to draw
+    // and are kept as one picture; or the texts and marks drawn over them.
+    bool background = true;
+    // The picture of each month drawn, in drawing order.
+    QList<std::optional<QImage>> pictures;
+
+    const QImage* pictureOf(int i, int j) const
+    {
+        const qsizetype index = qsizetype(j) * layout.across + i;
+        return index < pictures.size() && pictures.at(index) ? &*pictures.at(index) : nullptr;
+    }
 };
+
+const QStaticText& myCalView::staticText(const QString& text, const QFont& font)
+{
+    // The same few dozen numbers and names come back at every draw; laid out
+    // once they cost a copy of their glyphs.
+    const QString key = font.key() + u'|' + text;
+    auto found = m_staticTexts.find(key);
+    if (found == m_staticTexts.end()) {
+        if (m_staticTexts.size() >= 2000)
+            m_staticTexts.clear();
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), font);
+        found = m_staticTexts.insert(key, laidOut);
+    }
+    return *found;
+}
+
+double myCalView::textWidth(const QString& text, const QFont& font)
+{
+    return staticText(text, font).size().width();
+}
 
 void myCalView::drawShadowedText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
                                  const QFont& font, const QColor& colour)
@@ -100,7 +161,10 @@ void myCalView::drawShadowedText(QPainter& painter, const QRectF& rect, int flag
         m_shadow.drawText(painter, rect, flags, text, font);
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(rect, flags, text);
+    if (flags == textFlags)
+        painter.drawStaticText(rect.topLeft(), staticText(text, font));
+    else
+        painter.drawText(rect, flags, text);
 }
 
 QString myCalView::titleText(const QDate& month, bool shortName) const
@@ -161,29 +225,81 @@ void myCalView::drawRect(QPainter& painter, const QRectF& bounds, bool onScreen)
     if (m_showAddressBDays && !m_bdays)
         m_bdays = BirthdayLabels::fromPeople(m_services.addressBook.peopleWithBirthdays());
 
+    const int months = pass.layout.across * pass.layout.down;
+    QDate month = first;
+    for (int k = 0; k < months; ++k, month = month.addMonths(1)) {
+        if (folder)
+            m_pictures.loadMonth(*folder, month.month());
+        const QImage* picture = m_pictures.current();
+        pass.pictures << (picture ? std::optional<QImage>(*picture) : std::nullopt);
+    }
+
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QDate month = first;
-    for (int j = 0; j < pass.layout.down; ++j) {
-        for (int i = 0; i < pass.layout.across; ++i, month = month.addMonths(1)) {
-            if (folder)
-                m_pictures.loadMonth(*folder, month.month());
-            drawMonthCell(painter, pass, i, j, month);
-            if (m_drawFrame > 0) {
-                const double out = m_drawFrame / 2;
-                frameInside(painter, calendarRect(bounds, pass.layout, i, j).adjusted(-out, -out, out, out),
-                            m_drawFrame, m_colours.CalColorGrid);
-            }
+    if (onScreen && painter.transform().type() <= QTransform::TxTranslate) {
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const QString key = backgroundKey(pass, ratio);
+        if (key != m_backgroundKey) {
+            QImage layer((bounds.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(ratio);
+            layer.fill(Qt::transparent);
+            QPainter layerPainter(&layer);
+            layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            layerPainter.translate(-bounds.topLeft());
+            drawMonths(layerPainter, pass, first);
+            layerPainter.end();
+            m_background = layer;
+            m_backgroundKey = key;
         }
+        painter.drawImage(bounds.topLeft(), m_background);
+    } else {
+        drawMonths(painter, pass, first);
     }
+    pass.background = false;
+    drawMonths(painter, pass, first);
     if (m_dragging)
         frameInside(painter, bounds, 4.0, Qt::red);
     painter.restore();
 }
 
+void myCalView::drawMonths(QPainter& painter, DrawPass& pass, const QDate& first)
+{
+    QDate month = first;
+    for (int j = 0; j < pass.layout.down; ++j) {
+        for (int i = 0; i < pass.layout.across; ++i, month = month.addMonths(1)) {
+            drawMonthCell(painter, pass, i, j, month);
+            if (pass.background && m_drawFrame > 0) {
+                const double out = m_drawFrame / 2;
+                frameInside(painter, calendarRect(pass.bounds, pass.layout, i, j).adjusted(-out, -out, out, out),
+                            m_drawFrame, m_colours.CalColorGrid);
+            }
+        }
+    }
+}
+
+QString myCalView::backgroundKey(const DrawPass& pass, qreal ratio) const
+{
+    QStringList parts;
+    const Layout& l = pass.layout;
+    for (const double value : {pass.bounds.width(), pass.bounds.height(), ratio, pass.heights.title, pass.heights.weekday})
+        parts << QString::number(value, 'g', 10);
+    for (const int value : {l.across, l.down, l.imageStyle, l.titleBits, int(l.weekNumbers), l.margin, l.marginC,
+                            m_horGrid, m_verGrid, m_drawFrame, m_imageScaleType, m_textDS})
+        parts << QString::number(value);
+    parts << QString::number(m_colours.CalColorBG.rgba64(), 16) << QString::number(m_colours.CalColorGrid.rgba64(), 16);
+    for (const std::optional<QImage>& picture : pass.pictures)
+        parts << (picture ? QString::number(picture->cacheKey()) : QString());
+    return parts.join(u',');
+}
+
 void myCalView::drawMonthCell(QPainter& painter, DrawPass& pass, int i, int j, const QDate& month)
 {
+    // Fills belong to the background; everything else decides for itself.
+    const auto fill = [&](const QRectF& rect) {
+        if (pass.background)
+            fillArea(painter, rect, m_colours.CalColorBG);
+    };
     const Layout& l = pass.layout;
     const double m = m_margin;
     const QRectF calendar = calendarRect(pass.bounds, l, i, j);
@@ -192,16 +308,16 @@ void myCalView::drawMonthCell(QPainter& painter, DrawPass& pass, int i, int j, c
     const QRectF pictureRow = QRectF(pass.bounds.left(), pictureCell(pass.bounds, l, 0, j).top(), pass.bounds.width(),
                                      cellSize(pass.bounds.size(), l).height())
                                   .adjusted(m, m, -m, -m);
-    const QImage* image = m_pictures.current();
+    const QImage* image = pass.pictureOf(i, j);
     const bool titleBit = (l.titleBits & 1) != 0;
 
     switch (l.imageStyle) {
     case 2:
     case 4:
         if (!image)
-            painter.fillRect(picture, m_colours.CalColorBG);
+            fill(picture);
         drawImageInRect(painter, pass, picture, l.imageStyle == 2, image, month);
-        painter.fillRect(calendarFill, m_colours.CalColorBG);
+        fill(calendarFill);
         drawCalRect(painter, pass, calendar, l.imageStyle == 4, nullptr, month);
         break;
     case 3:
@@ -210,14 +326,14 @@ void myCalView::drawMonthCell(QPainter& painter, DrawPass& pass, int i, int j, c
             drawImageInRect(painter, pass, pictureRow, false, image, month);
         if (l.imageStyle == 3)
             drawImageInRect(painter, pass, picture, true, nullptr, month);
-        painter.fillRect(calendarFill, m_colours.CalColorBG);
+        fill(calendarFill);
         drawCalRect(painter, pass, calendar, l.imageStyle == 5, nullptr, month);
         break;
     case 6:
         if (i == 0 && j == 0) {
             const QRectF all = pass.bounds.adjusted(m, m, -m, -m);
             if (!image)
-                painter.fillRect(all, m_colours.CalColorBG);
+                fill(all);
             else
                 drawImageInRect(painter, pass, all, false, image, month);
         }
@@ -225,7 +341,7 @@ void myCalView::drawMonthCell(QPainter& painter, DrawPass& pass, int i, int j, c
         break;
     default:
         if (!image)
-            painter.fillRect(calendarFill, m_colours.CalColorBG);
+            fill(calendarFill);
         drawCalRect(painter, pass, calendar, titleBit, image, month);
         break;
     }
@@ -245,7 +361,24 @@ void myCalView::drawPicture(QPainter& painter, const QImage& image, const QRectF
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     painter.setOpacity(alpha > 0.0f ? alpha : 1.0);
-    painter.drawImage(destination, image);
+    // Scaling a photograph at every draw costs more than the rest of the
+    // month grid together, so each picture is scaled once per size drawn.
+    const QRect pixels =
+        painter.transform().type() <= QTransform::TxTranslate ? destination.toAlignedRect() : QRect();
+    if (!pixels.isEmpty() && pixels.size() != image.size()) {
+        const QString key = QString::number(image.cacheKey()) + u'@' + QString::number(pixels.width()) + u'x'
+                            + QString::number(pixels.height());
+        auto scaled = m_scaledPictures.find(key);
+        if (scaled == m_scaledPictures.end()) {
+            if (m_scaledPictures.size() >= 48)
+                m_scaledPictures.clear();
+            scaled = m_scaledPictures.insert(
+                key, image.scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        painter.drawImage(pixels.topLeft(), *scaled);
+    } else {
+        painter.drawImage(destination, image);
+    }
     painter.restore();
 }
 
@@ -255,15 +388,15 @@ void myCalView::drawImageInRect(QPainter& painter, DrawPass& pass, const QRectF&
     if (rect.isEmpty())
         return;
     painter.save();
-    if (image) {
+    if (image && pass.background) {
         const QRectF area = pictureArea(rect, showTitle ? pass.heights.title : 0.0, m_imageScaleType);
         if (m_colours.CalColorBG.alpha() > 0)
-            painter.fillRect(area, m_colours.CalColorBG);
+            fillArea(painter, area, m_colours.CalColorBG);
         if (m_textDS == 1)
             m_shadow.drawRect(painter, area.intersected(rect));
         drawPicture(painter, *image, area, rect);
     }
-    if (showTitle) {
+    if (showTitle && !pass.background) {
         const QFont& font = *m_fonts.CalYearFont;
         const QFontMetricsF metrics(font);
         if (rect.width() < metrics.horizontalAdvance(u"0"_s))
@@ -282,34 +415,45 @@ void myCalView::drawCalRect(QPainter& painter, DrawPass& pass, const QRectF& rec
                             const QImage* image, const QDate& month)
 {
     const MonthFrame frame = monthFrame(rect, showTitle, pass.layout, pass.heights);
+    if (!pass.background) {
+        drawMonthTexts(painter, pass, frame, showTitle, month);
+        return;
+    }
 
     if (image) {
         const QRectF area = pictureArea(rect, frame.gridTop - rect.top(), m_imageScaleType);
         if (m_colours.CalColorBG.alpha() > 0)
-            painter.fillRect(area, m_colours.CalColorBG);
+            fillArea(painter, area, m_colours.CalColorBG);
         drawPicture(painter, *image, area, rect);
     }
 
-    painter.setPen(QPen(m_colours.CalColorGrid, 0));
+    // One-pixel lines on whole pixels.
+    const QColor& grid = m_colours.CalColorGrid;
     if (m_horGrid) {
         for (int k = 1; k <= 5; ++k) {
-            const double y = rect.bottom() - k * frame.rowHeight;
-            painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right() - 1, y));
+            const double y = std::floor(rect.bottom() - k * frame.rowHeight);
+            fillArea(painter, QRectF(std::floor(rect.left()), y, std::floor(rect.right() - 1 - rect.left()), 1.0), grid);
         }
     }
     if (m_verGrid) {
         const int firstLine = pass.layout.weekNumbers ? 2 : 1;
+        const double top = std::floor(frame.gridTop);
         for (int k = firstLine; k < firstLine + 6; ++k) {
-            const double x = rect.left() + k * frame.columnWidth;
-            painter.drawLine(QPointF(x, rect.bottom()), QPointF(x, frame.gridTop));
+            const double x = std::floor(rect.left() + k * frame.columnWidth);
+            fillArea(painter, QRectF(x, top, 1.0, std::floor(rect.bottom()) - top), grid);
         }
     }
+}
 
+void myCalView::drawMonthTexts(QPainter& painter, DrawPass& pass, const MonthFrame& frame, bool showTitle,
+                               const QDate& month)
+{
+    const QRectF& rect = frame.rect;
     if (showTitle) {
         const QFont& font = *m_fonts.CalYearFont;
         const QFontMetricsF metrics(font);
         const QString title = titleText(month, false);
-        const double width = metrics.horizontalAdvance(title);
+        const double width = textWidth(title, font);
         const QRectF box(rect.left() + (rect.width() - width) / 2, frame.titleTop, width + 1.0, metrics.height());
         drawShadowedText(painter, box, textFlags, title, font, m_colours.CalColorMonth);
     }
@@ -327,15 +471,15 @@ void myCalView::drawWeekdayHeader(QPainter& painter, const MonthFrame& frame)
 
     if (frame.firstDayColumn == 1 && form == NameForm::Three && m_fonts.CalWeekNoFont) {
         const QFontMetricsF weekMetrics(*m_fonts.CalWeekNoFont);
-        drawShadowedText(painter, boxAbove(frame.rect.left() + 2, frame.gridTop, u"W#"_s, weekMetrics), textFlags,
+        drawShadowedText(painter, boxAbove(frame.rect.left() + 2, frame.gridTop, textWidth(u"W#"_s, *m_fonts.CalWeekNoFont), weekMetrics), textFlags,
                          u"W#"_s, *m_fonts.CalWeekNoFont, m_colours.CalColorWeekNo);
     }
     const int start = rowStartWeekday(m_firstDay);
     for (int k = 0; k < 7; ++k) {
         const QString& name = names.at(mod(k + start, 7));
         const double left = frame.rect.left() + (k + frame.firstDayColumn) * frame.columnWidth;
-        const double x = left + 2 + (frame.columnWidth - metrics.horizontalAdvance(name)) / 2;
-        drawShadowedText(painter, boxAbove(x, frame.gridTop, name, metrics), textFlags, name, font,
+        const double x = left + 2 + (frame.columnWidth - textWidth(name, font)) / 2;
+        drawShadowedText(painter, boxAbove(x, frame.gridTop, textWidth(name, font), metrics), textFlags, name, font,
                          m_colours.CalColorDofW);
     }
 }
@@ -357,7 +501,7 @@ void myCalView::drawDays(QPainter& painter, DrawPass& pass, const MonthFrame& fr
             if (frame.firstDayColumn == 1 && m_fonts.CalWeekNoFont) {
                 const QString week = twoDigits(weekLabel(rowStart(place.date, m_firstDay), m_firstDay));
                 const QFontMetricsF weekMetrics(*m_fonts.CalWeekNoFont);
-                drawShadowedText(painter, boxAbove(frame.rect.left() + 3, cell.bottom(), week, weekMetrics), textFlags,
+                drawShadowedText(painter, boxAbove(frame.rect.left() + 3, cell.bottom(), textWidth(week, *m_fonts.CalWeekNoFont), weekMetrics), textFlags,
                                  week, *m_fonts.CalWeekNoFont, m_colours.CalColorWeekNo);
             }
         }
@@ -368,7 +512,7 @@ void myCalView::drawDays(QPainter& painter, DrawPass& pass, const MonthFrame& fr
 
         const QString number = twoDigits(place.date.day());
         const QFontMetricsF& metrics = today ? todayMetrics : dayMetrics;
-        const double width = metrics.horizontalAdvance(number);
+        const double width = textWidth(number, today ? todayFont : dayFont);
         double x = cell.left() + 2;
         if (m_dayHPos == 1)
             x = cell.left() + (frame.columnWidth - width) / 2;
@@ -378,7 +522,7 @@ void myCalView::drawDays(QPainter& painter, DrawPass& pass, const MonthFrame& fr
         const QColor& colour = today ? m_colours.CalColorToday
                                : (weekday == 0 || weekday == 6) ? m_colours.CalColorWeekend
                                                                 : m_colours.CalColorDays;
-        drawShadowedText(painter, boxAbove(x, cell.bottom(), number, metrics), textFlags, number,
+        drawShadowedText(painter, boxAbove(x, cell.bottom(), width, metrics), textFlags, number,
                          today ? todayFont : dayFont, colour);
 
         QString label;

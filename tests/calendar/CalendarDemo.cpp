@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     const QCommandLineOption sizeOption(u"size"_s, u"The view's size in points (640x480)."_s, u"WxH"_s, u"640x480"_s);
     const QCommandLineOption weekOption(u"week-numbers"_s, u"Show week numbers."_s);
     const QCommandLineOption firstDayOption(u"first-day"_s, u"0 Sunday, 1 Monday, 6 Saturday (1)."_s, u"N"_s, u"1"_s);
-    const QCommandLineOption styleOption(u"style"_s, u"Picture style 1..6 (1)."_s, u"N"_s, u"1"_s);
+    const QCommandLineOption styleOption(u"picture-style"_s, u"Picture style 1..6 (1)."_s, u"N"_s, u"1"_s);
     const QCommandLineOption scaleOption(u"scale"_s, u"Picture scale type 0..4 (0)."_s, u"N"_s, u"0"_s);
     const QCommandLineOption picturesOption(u"pictures"_s, u"Month pictures for months 1..N (none)."_s, u"N"_s, u"0"_s);
     const QCommandLineOption todayOption(u"today"_s, u"Today's date (2025-06-15)."_s, u"YYYY-MM-DD"_s, u"2025-06-15"_s);
