@@ -1,23 +1,16 @@
 #include "plist/PropertyList.h"
 #include "plist/PropertyListReaders.h"
+#include "storage/StoredFile.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -335,16 +328,6 @@ bool XmlWriter::write(const QVariant& value, int depth)
     return true;
 }
 
-// The rename is only durable once the folder's entry is on disk too.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 Result<QVariant> parse(const QByteArray& bytes, const Limits& limits)
@@ -383,17 +366,17 @@ Result<QByteArray> toXml(const QVariant& value)
 
 Result<QVariant> readFile(const QString& path, const Limits& limits)
 {
-    QFile file(path);
-    if (!file.exists())
+    const StoredFile::Read read = StoredFile::read(path, std::max<qsizetype>(limits.maxBytes, 0));
+    switch (read.state) {
+    case StoredFile::State::Good:
+        break;
+    case StoredFile::State::Missing:
         return Result<QVariant>::failure(u"%1: no such file"_s.arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QVariant>::failure(u"%1: %2"_s.arg(path, file.errorString()));
-    // One byte past the limit is enough to know the file is too large.
-    const qsizetype wanted = limits.maxBytes < std::numeric_limits<qsizetype>::max() ? limits.maxBytes + 1 : limits.maxBytes;
-    const QByteArray bytes = file.read(std::max<qsizetype>(wanted, 1));
-    if (file.error() != QFileDevice::NoError)
-        return Result<QVariant>::failure(u"%1: %2"_s.arg(path, file.errorString()));
-    Result<QVariant> result = parse(bytes, limits);
+    case StoredFile::State::Damaged:
+    case StoredFile::State::Unreadable:
+        return Result<QVariant>::failure(read.reason);
+    }
+    Result<QVariant> result = parse(read.bytes, limits);
     if (!result)
         return Result<QVariant>::failure(u"%1: %2"_s.arg(path, result.error()));
     return result;
@@ -406,27 +389,9 @@ Status writeFile(const QString& path, const QVariant& value)
     const Result<QByteArray> xml = toXml(value);
     if (!xml)
         return Status::failure(u"%1: not written: %2"_s.arg(path, xml.error()));
-
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Status::failure(u"%1: not written: cannot create the folder %2"_s.arg(path, folder));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(u"%1: not written: %2"_s.arg(path, file.errorString()));
-    if (file.write(*xml) != xml->size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Status::failure(u"%1: not written: %2"_s.arg(path, reason));
-    }
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return Status::failure(u"%1: not written: %2"_s.arg(path, reason));
-    }
-    if (!file.commit())
-        return Status::failure(u"%1: not written: %2"_s.arg(path, file.errorString()));
-    syncFolder(folder);
+    const Result<FileStamp> written = StoredFile::replace(path, *xml);
+    if (!written)
+        return Status::failure(written.error());
     return {};
 }
 
