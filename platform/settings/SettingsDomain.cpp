@@ -23,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -407,7 +408,7 @@ SettingsDomain::SettingsDomain(const QString& name, const SettingsStore& store)
     // dies with the object.
     if (auto* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_pendingSet.isEmpty() || !m_pendingRemove.isEmpty())
+            if (!m_pending.isEmpty() || !m_pendingRemove.isEmpty())
                 synchroniseWith(LockWait::Bounded);
         });
     }
@@ -450,20 +451,30 @@ std::optional<QString> SettingsDomain::fileProblem() const
     return m_fileProblem;
 }
 
-std::optional<QVariant> SettingsDomain::visibleIn(const QVariantMap& values, const QString& key) const
+std::optional<QVariant> SettingsDomain::defaultOf(const QString& key) const
 {
-    auto it = values.constFind(key);
-    if (it != values.cend())
-        return it.value();
-    it = m_defaults.constFind(key);
-    if (it != m_defaults.cend())
-        return it.value();
-    return std::nullopt;
+    const auto it = m_defaults.constFind(key);
+    return it == m_defaults.cend() ? std::nullopt : std::optional<QVariant>(it.value());
+}
+
+std::optional<QVariant> SettingsDomain::stored(const QString& key) const
+{
+    if (!m_pendingRemove.isEmpty() && m_pendingRemove.contains(key))
+        return std::nullopt;
+    if (!m_pending.isEmpty()) {
+        const auto it = m_pending.constFind(key);
+        if (it != m_pending.cend())
+            return it.value();
+    }
+    const auto it = m_fileValues.constFind(key);
+    return it == m_fileValues.cend() ? std::nullopt : std::optional<QVariant>(it.value());
 }
 
 std::optional<QVariant> SettingsDomain::value(const QString& key) const
 {
-    return visibleIn(m_values, key);
+    if (std::optional<QVariant> v = stored(key))
+        return v;
+    return defaultOf(key);
 }
 
 std::optional<QString> SettingsDomain::string(const QString& key) const
@@ -516,13 +527,34 @@ std::optional<QVariantList> SettingsDomain::array(const QString& key) const
 
 QStringList SettingsDomain::keys() const
 {
-    return m_values.keys();
+    // Both maps are sorted: walk them together.
+    QStringList keys;
+    keys.reserve(m_fileValues.size() + m_pending.size());
+    auto file = m_fileValues.keyBegin();
+    auto own = m_pending.keyBegin();
+    while (file != m_fileValues.keyEnd() || own != m_pending.keyEnd()) {
+        if (own == m_pending.keyEnd() || (file != m_fileValues.keyEnd() && *file < *own)) {
+            if (!m_pendingRemove.contains(*file))
+                keys.append(*file);
+            ++file;
+        } else {
+            if (file != m_fileValues.keyEnd() && *file == *own)
+                ++file;
+            keys.append(*own);
+            ++own;
+        }
+    }
+    return keys;
 }
 
 QVariantMap SettingsDomain::dictionaryRepresentation() const
 {
     QVariantMap all = m_defaults;
-    all.insert(m_values);
+    for (auto it = m_fileValues.cbegin(); it != m_fileValues.cend(); ++it) {
+        if (!m_pendingRemove.contains(it.key()))
+            all.insert(it.key(), it.value());
+    }
+    all.insert(m_pending);
     return all;
 }
 
@@ -534,8 +566,7 @@ void SettingsDomain::setValue(const QString& key, const QVariant& value)
         return;
     }
     const std::optional<QVariant> before = this->value(key);
-    m_values.insert(key, normalised(value));
-    m_pendingSet.insert(key);
+    m_pending.insert(key, normalised(value));
     m_pendingRemove.remove(key);
     if (!sameOptional(before, this->value(key)))
         emit changed(key);
@@ -544,8 +575,7 @@ void SettingsDomain::setValue(const QString& key, const QVariant& value)
 void SettingsDomain::remove(const QString& key)
 {
     const std::optional<QVariant> before = value(key);
-    m_values.remove(key);
-    m_pendingSet.remove(key);
+    m_pending.remove(key);
     m_pendingRemove.insert(key);
     if (!sameOptional(before, value(key)))
         emit changed(key);
@@ -556,7 +586,7 @@ void SettingsDomain::registerDefaults(const QVariantMap& defaults)
     QStringList changedKeys;
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
         const QVariant v = normalised(it.value());
-        if (!m_values.contains(it.key()) && !sameOptional(visibleIn(m_values, it.key()), v))
+        if (!stored(it.key()) && !sameOptional(defaultOf(it.key()), v))
             changedKeys.append(it.key());
         m_defaults.insert(it.key(), v);
     }
@@ -565,8 +595,8 @@ void SettingsDomain::registerDefaults(const QVariantMap& defaults)
 
 void SettingsDomain::reset()
 {
-    const QStringList stored = m_values.keys();
-    for (const QString& key : stored)
+    const QStringList storedKeys = keys();
+    for (const QString& key : storedKeys)
         remove(key);
 }
 
@@ -601,9 +631,9 @@ Status SettingsDomain::synchroniseWith(LockWait wait)
     if (m_filePath.isEmpty())
         return Status::failure(u"the settings domain name \""_s + m_name + u"\" was refused; it is never written"_s);
     QStringList changedKeys;
-    const Status status = (m_pendingSet.isEmpty() && m_pendingRemove.isEmpty()) ? reread(changedKeys)
+    const Status status = (m_pending.isEmpty() && m_pendingRemove.isEmpty()) ? reread(changedKeys)
                                                                                  : writePending(changedKeys, wait);
-    if (m_pendingSet.isEmpty() && m_pendingRemove.isEmpty()) {
+    if (m_pending.isEmpty() && m_pendingRemove.isEmpty()) {
         m_retries = 0;
         if (m_retry)
             m_retry->stop();
@@ -640,32 +670,27 @@ void SettingsDomain::emitChanged(const QStringList& keys)
 
 QStringList SettingsDomain::adoptFileValues(QVariantMap fileValues)
 {
-    QVariantMap visible = fileValues;
-    for (const QString& key : std::as_const(m_pendingRemove))
-        visible.remove(key);
-    for (const QString& key : std::as_const(m_pendingSet))
-        visible.insert(key, m_values.value(key));
-
     QStringList changedKeys;
-    if (!visible.isSharedWith(m_values)) {
-        // Both key lists are sorted: walk them together.
-        const auto defaultOf = [this](const QString& key) -> std::optional<QVariant> {
-            const auto it = m_defaults.constFind(key);
-            return it == m_defaults.cend() ? std::nullopt : std::optional<QVariant>(it.value());
+    if (!fileValues.isSharedWith(m_fileValues)) {
+        // This process's own changes stay visible whatever the file holds, so
+        // only the other keys can change. Both key lists are sorted: walk them
+        // together.
+        const auto overlaid = [this](const QString& key) {
+            return m_pending.contains(key) || m_pendingRemove.contains(key);
         };
-        auto a = m_values.cbegin();
-        auto b = visible.cbegin();
-        while (a != m_values.cend() || b != visible.cend()) {
-            if (b == visible.cend() || (a != m_values.cend() && a.key() < b.key())) {
-                if (!sameOptional(a.value(), defaultOf(a.key())))
+        auto a = m_fileValues.cbegin();
+        auto b = fileValues.cbegin();
+        while (a != m_fileValues.cend() || b != fileValues.cend()) {
+            if (b == fileValues.cend() || (a != m_fileValues.cend() && a.key() < b.key())) {
+                if (!overlaid(a.key()) && !sameOptional(a.value(), defaultOf(a.key())))
                     changedKeys.append(a.key());
                 ++a;
-            } else if (a == m_values.cend() || b.key() < a.key()) {
-                if (!sameOptional(defaultOf(b.key()), b.value()))
+            } else if (a == m_fileValues.cend() || b.key() < a.key()) {
+                if (!overlaid(b.key()) && !sameOptional(defaultOf(b.key()), b.value()))
                     changedKeys.append(b.key());
                 ++b;
             } else {
-                if (!sameValue(a.value(), b.value()))
+                if (!overlaid(a.key()) && !sameValue(a.value(), b.value()))
                     changedKeys.append(a.key());
                 ++a;
                 ++b;
@@ -673,7 +698,6 @@ QStringList SettingsDomain::adoptFileValues(QVariantMap fileValues)
         }
     }
     m_fileValues = std::move(fileValues);
-    m_values = std::move(visible);
     return changedKeys;
 }
 
@@ -769,25 +793,6 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
             return Status::failure(look.reason);
         }
 
-        // Only this process's own changes go on top of what the file holds,
-        // so keys other processes wrote meanwhile survive.
-        const QVariantMap& base = changedBase ? *changedBase : m_fileValues;
-        bool differs = damaged;
-        for (const QString& key : std::as_const(m_pendingRemove))
-            differs = differs || base.contains(key);
-        for (const QString& key : std::as_const(m_pendingSet)) {
-            const auto it = base.constFind(key);
-            differs = differs || it == base.cend() || !sameValue(it.value(), *m_values.constFind(key));
-        }
-        // On an unchanged file, what this process sees is already the merge.
-        QVariantMap merged = changedBase ? base : m_values;
-        if (changedBase) {
-            for (const QString& key : std::as_const(m_pendingRemove))
-                merged.remove(key);
-            for (const QString& key : std::as_const(m_pendingSet))
-                merged.insert(key, *m_values.constFind(key));
-        }
-
         const auto adoptRead = [&] {
             // What the file holds now is what this process saw last.
             if (look.state != State::Unchanged) {
@@ -801,9 +806,51 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
             }
         };
 
+        // Only this process's own changes go on top of what the file holds,
+        // so keys other processes wrote meanwhile survive. They are put into
+        // the base in place (no copy of a large domain for a changed key),
+        // with what they replaced kept to undo them when the write fails.
+        QVariantMap& base = changedBase ? *changedBase : m_fileValues;
+        bool differs = damaged;
+        for (const QString& key : std::as_const(m_pendingRemove))
+            differs = differs || base.contains(key);
+        for (auto it = m_pending.cbegin(); it != m_pending.cend() && !differs; ++it) {
+            const auto there = base.constFind(it.key());
+            differs = there == base.cend() || !sameValue(there.value(), it.value());
+        }
+
         if (differs) {
-            const Result<QByteArray> xml = PropertyList::toXml(merged);
+            struct Replaced {
+                QString key;
+                std::optional<QVariant> value;
+            };
+            std::vector<Replaced> undo;
+            undo.reserve(size_t(m_pending.size() + m_pendingRemove.size()));
+            const auto take = [&](const QString& key) {
+                auto there = base.find(key);
+                undo.push_back({key, there == base.end() ? std::nullopt : std::optional<QVariant>(there.value())});
+                return there;
+            };
+            for (const QString& key : std::as_const(m_pendingRemove)) {
+                if (auto there = take(key); there != base.end())
+                    base.erase(there);
+            }
+            for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+                take(it.key());
+                base.insert(it.key(), it.value());
+            }
+            const auto undoAll = [&] {
+                for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+                    if (it->value)
+                        base.insert(it->key, *it->value);
+                    else
+                        base.remove(it->key);
+                }
+            };
+
+            const Result<QByteArray> xml = PropertyList::toXml(base);
             if (!xml) {
+                undoAll();
                 logFor(m_name, u"cannot write "_s + m_filePath + u": "_s + xml.error()
                                    + u"; the changes are kept for the next try"_s);
                 return Status::failure(xml.error());
@@ -811,6 +858,7 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
             if (damaged && StoredFile::isRegularFile(m_filePath)) {
                 const Result<QString> copy = StoredFile::keepDamagedCopy(m_filePath, m_store.clock());
                 if (!copy) {
+                    undoAll();
                     logFor(m_name, copy.error() + u"; not replacing it, the changes are kept for the next try"_s);
                     return Status::failure(copy.error());
                 }
@@ -818,12 +866,13 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
             }
             const Result<FileStamp> written = StoredFile::replace(m_filePath, *xml);
             if (!written) {
+                undoAll();
                 logFor(m_name, u"cannot write "_s + m_filePath + u": "_s + written.error()
                                    + u"; the changes are kept for the next try"_s);
                 adoptRead();
                 if (changedBase) {
                     m_fileDamaged = false;
-                    changedKeys = adoptFileValues(*changedBase);
+                    changedKeys = adoptFileValues(std::move(*changedBase));
                 }
                 return Status::failure(written.error());
             }
@@ -838,12 +887,12 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
             adoptRead();
             m_fileDamaged = false;
         }
-        m_pendingSet.clear();
-        m_pendingRemove.clear();
+        // While the own changes are still laid over it, so that only other
+        // processes' keys count as changed.
         if (changedBase)
-            changedKeys = adoptFileValues(std::move(merged));
-        else
-            m_fileValues = std::move(merged); // shares m_values: nothing to compare
+            changedKeys = adoptFileValues(std::move(*changedBase));
+        m_pending.clear();
+        m_pendingRemove.clear();
     }
     debugLine(u"Settings domain \""_s + m_name + (wrote ? u"\" written"_s : u"\" already up to date"_s), 2);
     return {};

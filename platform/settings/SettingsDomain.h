@@ -145,16 +145,19 @@ private:
     Status synchroniseWith(LockWait wait);
     void retryLater();
     void emitChanged(const QStringList& keys);
-    std::optional<QVariant> visibleIn(const QVariantMap& values, const QString& key) const;
+    // The value this process sees stored (the file's, under its own changes).
+    std::optional<QVariant> stored(const QString& key) const;
+    std::optional<QVariant> defaultOf(const QString& key) const;
 
     QString m_name;
     const SettingsStore& m_store;
     QString m_filePath;            // empty for a refused name: such a domain never touches a file
-    QVariantMap m_values;          // what this process sees (file + own changes)
+    // What this process sees is the file's values with its own changes laid
+    // over them; a key is in at most one of the two sets of changes.
     QVariantMap m_fileValues;      // the file as last read or written (the last good one if it is damaged)
-    QVariantMap m_defaults;
-    QSet<QString> m_pendingSet;    // keys this process changed since the last sync
+    QVariantMap m_pending;         // keys this process set since the last sync, with their values
     QSet<QString> m_pendingRemove; // keys this process removed since the last sync
+    QVariantMap m_defaults;
 
     // The file as last looked at: its stamp (none: there was no file, or it
     // could not be read), its bytes (what m_fileValues came from) and what
