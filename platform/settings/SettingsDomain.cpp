@@ -710,6 +710,8 @@ Status SettingsDomain::reread(QStringList& changedKeys)
     case State::Unchanged:
         if (look.stamp)
             m_fileStamp = look.stamp; // the same bytes under a new stamp: no need to read them again
+        if (!m_fileDamaged)
+            m_fileProblem.reset(); // readable again, as it was
         return {};
     case State::Missing:
     case State::Good:
@@ -801,8 +803,11 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
                 m_fileBytes = look.bytes;
                 m_fileDamaged = look.state == State::Damaged;
                 m_fileProblem = m_fileDamaged ? std::optional<QString>(look.reason) : std::nullopt;
-            } else if (look.stamp) {
-                m_fileStamp = look.stamp;
+            } else {
+                if (look.stamp)
+                    m_fileStamp = look.stamp;
+                if (!m_fileDamaged)
+                    m_fileProblem.reset();
             }
         };
 

@@ -240,14 +240,6 @@ StoredFile::Read StoredFile::read(const QString& path, qsizetype maxBytes)
     return result;
 }
 
-StoredFile::Read StoredFile::damaged(Read read, const QString& reason)
-{
-    read.state = State::Damaged;
-    read.reason = reason;
-    read.bytes.clear();
-    return read;
-}
-
 Result<QByteArray> StoredFile::readHead(const QString& path, qsizetype count)
 {
     OpenedFile file;

@@ -33,9 +33,11 @@ struct FileStamp {
 // replaced through here, so that each format follows the same rules:
 //
 //  - Only regular files are read (symbolic links are followed). A folder, a
-//    named pipe, a device or a socket is Unreadable at once: it is opened
-//    without blocking and checked on the open descriptor, so neither a pipe
-//    without a writer nor a link to /dev/zero can stall or flood a reader.
+//    named pipe, a device or a socket is Unreadable at once: it is refused
+//    before it is opened, and the open itself never blocks and is checked
+//    again on the descriptor (something may have been swapped in), so neither
+//    a pipe without a writer nor a link to /dev/zero can stall or flood a
+//    reader.
 //  - What is actually read is bounded (the size the file system reports is
 //    never trusted): a file with more than maxBytes is Damaged.
 //  - A Damaged file (too large, or bytes its format refuses) is copied to
@@ -70,10 +72,6 @@ public:
 
     // Reads the whole of a regular file, up to maxBytes.
     static Read read(const QString& path, qsizetype maxBytes = defaultMaxBytes);
-
-    // Marks what read() gave as Damaged for reason (a format's refusal),
-    // keeping its stamp.
-    static Read damaged(Read read, const QString& reason);
 
     // At most the first count bytes of a regular file (fewer when it is
     // shorter), under the same rules: for checks of a file's header.
