@@ -173,6 +173,8 @@ bool writeRecurringAlarms(const QList<AlarmRecord>& records, const tovana::Clock
         logLine(u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
         return false;
     }
+    if (!written->damagedCopy.isEmpty())
+        logLine(u"recurring alarms: the damaged %1 is kept as %2"_s.arg(path, written->damagedCopy));
     return true;
 }
 

@@ -141,12 +141,11 @@ bool TovanaLocationTable::TovanaSaveLocationTable(const QVariantList& locations,
         // recovered by hand; one that cannot be read at all is left alone.
         const StoredFile::State current = QFileInfo(target).isDir() ? StoredFile::State::Missing
                                                                     : readList(target).state;
-        if (current == StoredFile::State::Damaged)
-            logLine(u"Locations: the damaged %1 is kept as a copy beside it"_s.arg(target));
-        const tovana::Result<tovana::FileStamp> replaced =
-            StoredFile::replaceAfterRead(target, *xml, current, clock);
+        const auto replaced = StoredFile::replaceAfterRead(target, *xml, current, clock);
         if (!replaced)
             written = tovana::Status::failure(replaced.error());
+        else if (!replaced->damagedCopy.isEmpty())
+            logLine(u"Locations: the damaged %1 is kept as %2"_s.arg(target, replaced->damagedCopy));
     }
     if (!written) {
         logLine(u"Unable to write: %1 (%2)"_s.arg(target, written.error()));

@@ -356,19 +356,29 @@ Result<FileStamp> StoredFile::replace(const QString& path, const QByteArray& byt
     return stampFrom(written);
 }
 
-Result<FileStamp> StoredFile::replaceAfterRead(const QString& path, const QByteArray& bytes, State current,
-                                               const Clock& clock)
+Result<StoredFile::Replaced> StoredFile::replaceAfterRead(const QString& path, const QByteArray& bytes,
+                                                          State current, const Clock& clock)
 {
-    using R = Result<FileStamp>;
+    using R = Result<Replaced>;
     if (current == State::Unreadable)
         return R::failure(u"%1 could not be read, so it is not replaced"_s.arg(path));
-    if (current == State::Damaged) {
-        const Result<QString> copy = keepDamagedCopy(path, clock);
-        // A damaged file that went away meanwhile needs no copy.
-        if (!copy && isRegularFile(path))
+    Replaced replaced;
+    // A damaged file that went away meanwhile needs no copy.
+    if (current == State::Damaged && isRegularFile(path)) {
+        Result<QString> copy = keepDamagedCopy(path, clock);
+        if (!copy)
             return R::failure(copy.error() + u"; not replacing it"_s);
+        replaced.damagedCopy = std::move(copy).value();
     }
-    return replace(path, bytes);
+    const Result<FileStamp> stamp = replace(path, bytes);
+    if (!stamp) {
+        if (!replaced.damagedCopy.isEmpty())
+            return R::failure(stamp.error() + u" (the damaged file stays, and is kept as "_s + replaced.damagedCopy
+                              + u" too)"_s);
+        return R::failure(stamp.error());
+    }
+    replaced.stamp = *stamp;
+    return replaced;
 }
 
 } // namespace tovana

@@ -98,8 +98,12 @@ public:
     // The rule above in one call, for a file whose last read() found
     // `current`: an Unreadable file is refused, a Damaged one is kept as a
     // copy first (no copy, no replacement), anything else is replaced.
-    static Result<FileStamp> replaceAfterRead(const QString& path, const QByteArray& bytes, State current,
-                                              const Clock& clock);
+    struct Replaced {
+        FileStamp stamp;     // of the new file
+        QString damagedCopy; // where the damaged file was kept; empty when there was none
+    };
+    static Result<Replaced> replaceAfterRead(const QString& path, const QByteArray& bytes, State current,
+                                             const Clock& clock);
 };
 
 } // namespace tovana
