@@ -18,8 +18,10 @@ class SettingsDomain;
 // takes the store or the domain it needs by reference. The clock stamps the
 // copies of damaged domain files.
 //
-// Code that is not handed a store yet reaches the process's store through
-// SettingsDomain::named() and standard(); see process().
+// A test makes its own over a temporary folder with a VirtualClock; nothing
+// else is needed to fake it. Code that is not handed a store yet reaches the
+// process's store through SettingsDomain::named() and standard(); see
+// process().
 //
 // All use is on the thread that made the store (the main thread).
 class SettingsStore {

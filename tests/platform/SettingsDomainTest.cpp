@@ -1,10 +1,12 @@
 #include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
 
 #include "Environment.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "Watchdog.h"
 #include "plist/PropertyList.h"
+#include "time/VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -328,7 +331,11 @@ TEST_F(SettingsDomainTest, ADamagedFileIsKeptAsideAndTheKeysThisProcessKnewSurvi
         damaged.write(row.bytes);
         damaged.close();
 
-        ASSERT_TRUE(d.synchronise().ok()) << "a plain re-read of a damaged file is no failure";
+        {
+            tovana::test::LogCapture log;
+            ASSERT_TRUE(d.synchronise().ok()) << "a plain re-read of a damaged file is no failure";
+            EXPECT_TRUE(log.containsPart(u"; keeping the last good contents until it is replaced"_s));
+        }
         EXPECT_EQ(d.integer(u"Known"_s), 1) << "the last good view stays";
 
         d.setValue(u"New"_s, 2);
@@ -637,6 +644,42 @@ TEST_F(SettingsDomainTest, SynchroniseNeverWaitsForTheLockAndWritesOnceItIsFree)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents().contains(u"Pending"_s); }, 10000))
         << "the kept change was not written after the lock was let go";
     EXPECT_EQ(fileContents(), (QVariantMap{{u"Before"_s, qlonglong(1)}, {u"Pending"_s, qlonglong(2)}}));
+}
+
+// A store handed in keeps its domains in its own folder, apart from the
+// process's, and stamps the copies of damaged files with its own clock.
+TEST_F(SettingsDomainTest, AStoreKeepsItsDomainsInItsFolderAndStampsDamagedCopiesWithItsClock)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const tovana::VirtualClock clock(utc(2022, 2, 3, 4, 5, 6));
+    const tovana::test::LogCapture log; // the damaged file below is logged
+    tovana::SettingsStore store(folder.path(), clock);
+    store.setStandardName(name);
+    SettingsDomain& own = store.standard();
+    EXPECT_EQ(&own, &store.domain(name));
+    EXPECT_NE(&own, &domain()) << "the process's store is another one";
+    EXPECT_EQ(own.filePath(), folder.path() + u'/' + name + u".plist"_s);
+
+    QFile damaged(own.filePath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a property list");
+    damaged.close();
+    own.refresh();
+    own.setValue(u"Key"_s, 1);
+    ASSERT_TRUE(own.synchronise().ok());
+    EXPECT_EQ(fileContents(own.filePath()), (QVariantMap{{u"Key"_s, qlonglong(1)}}));
+    EXPECT_TRUE(QFileInfo::exists(own.filePath() + u".damaged-20220203-040506"_s));
+    EXPECT_FALSE(QFileInfo::exists(file())) << "nothing reached the process's folder";
+
+    // Installed, it is the store named() reaches, until it goes.
+    {
+        tovana::SettingsStore installed(folder.path(), clock);
+        tovana::SettingsStore::install(installed);
+        EXPECT_EQ(&SettingsDomain::named(name), &installed.domain(name));
+        EXPECT_EQ(SettingsDomain::named(name).integer(u"Key"_s), 1);
+    }
+    EXPECT_EQ(&tovana::SettingsStore::process().domain(name), &domain());
 }
 
 } // namespace
