@@ -3,6 +3,8 @@
 #include "log/Log.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
+#include "settings/SettingsStore.h"
+#include "storage/StoredFile.h"
 
 #include <QFileInfo>
 #include <QMetaType>
@@ -85,22 +87,49 @@ QString RecurringAlarmsFile()
     return tovana::Paths::map(u"~/Library/Application Support/TovanaRecurringTimers2.plist"_s);
 }
 
-std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path)
+namespace {
+
+// What the recurring alarms file at path holds, and in what state it was
+// found (Damaged: there, but not a list of alarms).
+struct RecurringRead {
+    tovana::StoredFile::State state = tovana::StoredFile::State::Missing;
+    std::optional<QList<AlarmRecord>> records;
+};
+
+RecurringRead readRecurring(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return QList<AlarmRecord>();
-    const auto read = tovana::PropertyList::readFile(path);
-    if (!read) {
-        logLine(u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.error()));
-        return std::nullopt;
+    using tovana::StoredFile;
+    RecurringRead out;
+    if (QFileInfo(path).isDir()) {
+        out.records = QList<AlarmRecord>();
+        return out;
     }
-    if (read.value().metaType().id() != QMetaType::QVariantList) {
+    const StoredFile::Read read = StoredFile::read(path);
+    out.state = read.state;
+    switch (read.state) {
+    case StoredFile::State::Missing:
+        out.records = QList<AlarmRecord>();
+        return out;
+    case StoredFile::State::Damaged:
+    case StoredFile::State::Unreadable:
+        logLine(u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.reason));
+        return out;
+    case StoredFile::State::Good:
+        break;
+    }
+    const auto parsed = tovana::PropertyList::parse(read.bytes);
+    if (!parsed) {
+        logLine(u"recurring alarms: %1 cannot be read: %2"_s.arg(path, parsed.error()));
+        out.state = StoredFile::State::Damaged;
+        return out;
+    }
+    if (parsed.value().metaType().id() != QMetaType::QVariantList) {
         logLine(u"recurring alarms: %1 is not a list of alarms"_s.arg(path));
-        return std::nullopt;
+        out.state = StoredFile::State::Damaged;
+        return out;
     }
     QList<AlarmRecord> records;
-    const QVariantList entries = read.value().toList();
+    const QVariantList entries = parsed.value().toList();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QVariant& entry = entries.at(i);
         if (entry.metaType().id() != QMetaType::QVariantMap) {
@@ -114,19 +143,42 @@ std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path)
         }
         records.append(record);
     }
-    return records;
+    out.records = std::move(records);
+    return out;
 }
 
-bool writeRecurringAlarms(const QList<AlarmRecord>& records, const QString& path)
+} // namespace
+
+std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path)
+{
+    return readRecurring(path).records;
+}
+
+bool writeRecurringAlarms(const QList<AlarmRecord>& records, const tovana::Clock& clock, const QString& path)
 {
     QVariantList entries;
     entries.reserve(records.size());
     for (const AlarmRecord& record : records)
         entries.append(record);
-    const tovana::Status written = tovana::PropertyList::writeFile(path, entries);
+    const tovana::Result<QByteArray> xml = tovana::PropertyList::toXml(entries);
+    if (!xml) {
+        logLine(u"recurring alarms: %1 was not written: %2"_s.arg(path, xml.error()));
+        return false;
+    }
+    // A folder in the file's place is refused by the replacement itself.
+    const tovana::StoredFile::State current =
+        QFileInfo(path).isDir() ? tovana::StoredFile::State::Missing : readRecurring(path).state;
+    const auto written = tovana::StoredFile::replaceAfterRead(path, *xml, current, clock);
     if (!written) {
         logLine(u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
         return false;
     }
+    if (!written->damagedCopy.isEmpty())
+        logLine(u"recurring alarms: the damaged %1 is kept as %2"_s.arg(path, written->damagedCopy));
     return true;
+}
+
+bool writeRecurringAlarms(const QList<AlarmRecord>& records, const QString& path)
+{
+    return writeRecurringAlarms(records, tovana::SettingsStore::process().clock(), path);
 }

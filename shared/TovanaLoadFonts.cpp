@@ -27,13 +27,18 @@ std::optional<QFont> titleFont(float size)
 
 void TovanaLoadFonts::TovanaSaveFont(const QString& prefix, const std::optional<QFont>& font)
 {
+    TovanaSaveFont(tovana::SettingsDomain::standard(), prefix, font);
+}
+
+void TovanaLoadFonts::TovanaSaveFont(tovana::SettingsDomain& settings, const QString& prefix,
+                                     const std::optional<QFont>& font)
+{
     if (!font) {
         tovana::logLine(u"Save font nil = %1"_s.arg(prefix));
         return;
     }
     const QString traits = FontSetting::fromFont(*font).traitsText();
     const QString name = tovana::FontCatalog::postScriptName(*font);
-    tovana::SettingsDomain& settings = tovana::SettingsDomain::standard();
     settings.setValue(FontSetting::traitsKey(prefix), traits);
     settings.setValue(FontSetting::nameKey(prefix), name);
     tovana::debugLine(u"Save: %1 = %2 - %3"_s.arg(prefix, name, traits));
@@ -42,7 +47,12 @@ void TovanaLoadFonts::TovanaSaveFont(const QString& prefix, const std::optional<
 std::optional<QFont> TovanaLoadFonts::TovanaLoadFont(const QString& prefix, float defaultSize,
                                                      const std::optional<QString>& defaultName)
 {
-    const tovana::SettingsDomain& settings = tovana::SettingsDomain::named(appTovanaPrefs);
+    return TovanaLoadFont(tovana::SettingsDomain::named(appTovanaPrefs), prefix, defaultSize, defaultName);
+}
+
+std::optional<QFont> TovanaLoadFonts::TovanaLoadFont(const tovana::SettingsDomain& settings, const QString& prefix,
+                                                     float defaultSize, const std::optional<QString>& defaultName)
+{
 
     float size = defaultSize;
     if (const std::optional<QString> traits = settings.string(FontSetting::traitsKey(prefix)))

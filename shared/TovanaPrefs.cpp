@@ -68,10 +68,9 @@ QString describe(const QVariant& value)
 
 } // namespace
 
-float myCFGetAppFloat(const QString& key, const QString& domain)
+float myCFGetAppFloat(const QString& key, tovana::SettingsDomain& settings)
 {
-    tovana::SettingsDomain& settings = tovana::SettingsDomain::named(domain);
-    settings.synchronise();
+    settings.refresh();
     const std::optional<QVariant> value = settings.value(key);
     if (!value)
         return -1.0f;
@@ -88,17 +87,20 @@ float myCFGetAppFloat(const QString& key, const QString& domain)
     return -1.0f;
 }
 
+float myCFGetAppFloat(const QString& key, const QString& domain)
+{
+    return myCFGetAppFloat(key, tovana::SettingsDomain::named(domain));
+}
+
 float myCFGetFloat(const QString& key)
 {
     return myCFGetAppFloat(key, appTovanaPrefs);
 }
 
-std::optional<QString> CopyAppPrefString(const QString& key, const QString& /*domain*/)
+std::optional<QString> CopyAppPrefString(const QString& key, tovana::SettingsDomain& suite)
 {
-    // Always the suite domain, whatever the caller names: see the header.
-    tovana::SettingsDomain& settings = tovana::SettingsDomain::named(appTovanaPrefs);
-    settings.synchronise();
-    const std::optional<QVariant> value = settings.value(key);
+    suite.refresh();
+    const std::optional<QVariant> value = suite.value(key);
     if (!value) {
         tovana::debugLine(u"CopyAnnotateString: no value for key:%1 "_s.arg(key));
         return std::nullopt;
@@ -117,6 +119,12 @@ std::optional<QString> CopyAppPrefString(const QString& key, const QString& /*do
         return text;
     }
     return std::nullopt;
+}
+
+std::optional<QString> CopyAppPrefString(const QString& key, const QString& /*domain*/)
+{
+    // Always the suite domain, whatever the caller names: see the header.
+    return CopyAppPrefString(key, tovana::SettingsDomain::named(appTovanaPrefs));
 }
 
 std::optional<QString> CopyAnnotateString(const QString& key)

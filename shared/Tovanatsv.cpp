@@ -23,7 +23,12 @@ QStringList csvLines(const QString& text)
 
 QColor myGetColorFromDefaults(const QString& key, const QColor& defaultColour)
 {
-    const std::optional<QString> text = tovana::SettingsDomain::named(appTovanaPrefs).string(key);
+    return myGetColorFromDefaults(tovana::SettingsDomain::named(appTovanaPrefs), key, defaultColour);
+}
+
+QColor myGetColorFromDefaults(const tovana::SettingsDomain& suite, const QString& key, const QColor& defaultColour)
+{
+    const std::optional<QString> text = suite.string(key);
     if (!text)
         return defaultColour;
     const ColourString::Components c = ColourString::scan(*text);

@@ -5,9 +5,9 @@
 #include "log/Log.h"
 #include "paths/Paths.h"
 #include "sound/SoundPlayback.h"
+#include "storage/StoredFile.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -182,10 +182,10 @@ Status SoundService::checkSoundFile(const QString& path)
         return Status::failure(u"no such file"_s);
     if (!info.isFile())
         return Status::failure(u"not a file"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(u"not readable: %1"_s.arg(file.errorString()));
-    if (!looksLikeSoundFile(file.read(12)))
+    const Result<QByteArray> head = StoredFile::readHead(path, 12);
+    if (!head)
+        return Status::failure(u"not readable: %1"_s.arg(head.error()));
+    if (!looksLikeSoundFile(*head))
         return Status::failure(u"not a sound file that can be played"_s);
     return {};
 }

@@ -690,8 +690,7 @@ Result<qint64> Workspace::openApplication(const QString& bundlePath, const QStri
         return R::failure(u"the application \"%1\" names no executable in its Info.plist"_s.arg(bundlePath));
     // The name comes from a file anyone may have written: it must stay a
     // plain file name inside Contents/MacOS.
-    if (executable.contains(u'/') || executable.contains(QChar(0)) || executable == u"."_s ||
-        executable == u".."_s)
+    if (!Bundle::isPlainExecutableName(executable))
         return R::failure(u"the application \"%1\" names the executable \"%2\", which is not a file name"_s.arg(
             bundlePath, executable));
     const QString program = bundle->bundlePath() + u"/Contents/MacOS/"_s + executable;

@@ -20,7 +20,10 @@
 #include "menubar/StatusBar.h"
 
 #include "log/Log.h"
+#include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
+#include "time/SystemClock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -189,7 +192,12 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
         logLine(u"tovana-menubar: no session bus: "_s + bus.lastError().message());
         return 1;
     }
-    SettingsDomain& settings = SettingsDomain::named(menuBarNames::settingsDomain());
+    // The server's own settings, made here and handed in; installed for the
+    // process so that nothing in it reaches another store.
+    SettingsStore store(Paths::userPreferences(), SystemClock::system());
+    store.setStandardName(menuBarNames::settingsDomain());
+    SettingsStore::install(store);
+    SettingsDomain& settings = store.standard();
     MenuExtraHost host(settings);
     MenuBarWindow bar;
     // The plug-ins' status items sit left of all menu extras.
@@ -259,7 +267,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(menuBarNames::settingsDomain());
     QCoreApplication::setOrganizationDomain(QString());
     QCoreApplication::setApplicationVersion(QStringLiteral(TOVANA_VERSION));
-    SettingsDomain::setStandardDomainName(menuBarNames::settingsDomain());
 
     if (isClientCommand(argc, argv)) {
         QCoreApplication app(argc, argv);
