@@ -3,7 +3,6 @@
 #include "NotificationRecorder.h"
 #include "PrivateBus.h"
 #include "TestSupport.h"
-#include "WaitUntil.h"
 
 #include "bundle/Bundle.h"
 #include "notify/NotificationCenter.h"
@@ -17,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -37,7 +37,6 @@ using tovana::Status;
 using tovana::Workspace;
 using tovana::test::ChildProcess;
 using tovana::test::NotificationRecorder;
-using tovana::test::waitUntil;
 
 namespace {
 
@@ -52,7 +51,8 @@ auto onWorkerThread(Work work) -> decltype(work())
         result = work();
         done = true;
     });
-    waitUntil([&] { return done.load(); }, std::chrono::seconds(30));
+    // join() below waits for whatever is left.
+    (void)QTest::qWaitFor([&] { return done.load(); }, 30000);
     worker.join();
     return std::move(*result);
 }
@@ -134,7 +134,7 @@ protected:
         QObject context;
         workspace->findApplication(processName, &context,
                                    [&](const std::optional<RunningApplication>& app) { answer = app; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << "no answer about " << processName.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "no answer about " << processName.toStdString();
         return answer.value_or(std::nullopt);
     }
 
@@ -143,7 +143,7 @@ protected:
         std::optional<Status> answer;
         QObject context;
         workspace->activateApplication(processName, windows, &context, [&](const Status& s) { answer = s; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
         return answer.value_or(Status::failure(u"no answer"_s));
     }
 
@@ -288,7 +288,7 @@ TEST_F(WorkspaceTest, AnswersForItsOwnProgramFromAWorkerThread)
     const Status activated = onWorkerThread(
         [&] { return workspace->activateApplicationBlocking(u"Self Probe"_s, Workspace::Windows::All); });
     EXPECT_TRUE(activated) << activated.error().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !requests.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requests.empty(); }, 10000));
     EXPECT_EQ(requests, std::vector<Workspace::Windows>{Workspace::Windows::All});
     EXPECT_TRUE(onMainThread);
 }
@@ -391,7 +391,7 @@ TEST_F(WorkspaceTest, WithoutABusFindsNothingAndCannotAnnounce)
         EXPECT_TRUE(apps.isEmpty());
     });
     EXPECT_FALSE(answered) << "answers come later, never from inside the call";
-    EXPECT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
 }
 
 TEST(WorkspaceBusNames, AreValidBusNamesMadeFromTheBundleIdentifier)
