@@ -1,8 +1,6 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 
-#include "log/Log.h"
-
 #include <QLoggingCategory>
 
 #include <gtest/gtest.h>
