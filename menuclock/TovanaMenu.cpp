@@ -25,7 +25,7 @@
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/QuestionPanel.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "menubar/MenuItemTag.h"
 #include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
@@ -59,8 +59,8 @@ using namespace std::chrono_literals;
 using tovana::Bundle;
 using tovana::Notification;
 using tovana::SettingsDomain;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 using namespace SuiteSettings;
 
 namespace {

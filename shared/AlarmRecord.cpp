@@ -1,6 +1,6 @@
 #include "AlarmRecord.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
 
@@ -92,11 +92,11 @@ std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path)
         return QList<AlarmRecord>();
     const auto read = tovana::PropertyList::readFile(path);
     if (!read) {
-        logLine(u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.error()));
+        logLine(lcShared(), u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.error()));
         return std::nullopt;
     }
     if (read.value().metaType().id() != QMetaType::QVariantList) {
-        logLine(u"recurring alarms: %1 is not a list of alarms"_s.arg(path));
+        logLine(lcShared(), u"recurring alarms: %1 is not a list of alarms"_s.arg(path));
         return std::nullopt;
     }
     QList<AlarmRecord> records;
@@ -104,12 +104,12 @@ std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path)
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QVariant& entry = entries.at(i);
         if (entry.metaType().id() != QMetaType::QVariantMap) {
-            logLine(u"recurring alarms: entry %1 of %2 is not an alarm; left out"_s.arg(i).arg(path));
+            logLine(lcShared(), u"recurring alarms: entry %1 of %2 is not an alarm; left out"_s.arg(i).arg(path));
             continue;
         }
         const AlarmRecord record = entry.toMap();
         if (const auto problem = alarmRecordProblem(record)) {
-            logLine(u"recurring alarms: entry %1 of %2 left out: %3"_s.arg(i).arg(path, *problem));
+            logLine(lcShared(), u"recurring alarms: entry %1 of %2 left out: %3"_s.arg(i).arg(path, *problem));
             continue;
         }
         records.append(record);
@@ -125,7 +125,7 @@ bool writeRecurringAlarms(const QList<AlarmRecord>& records, const QString& path
         entries.append(record);
     const tovana::Status written = tovana::PropertyList::writeFile(path, entries);
     if (!written) {
-        logLine(u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
+        logLine(lcShared(), u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "SleepNotify.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "power/LoginManagerSleepSource.h"
 #include "time/SystemClock.h"
 
@@ -29,11 +29,11 @@ Registration& registration()
 
 void wokeUp()
 {
-    tovana::debugLine(u"Tovana updating from sleep"_s);
+    tovana::debugLine(lcShared(), u"Tovana updating from sleep"_s);
     tovana::SystemClock::instance().recheck();
     QObject* owner = registration().owner.data();
     if (owner && !QMetaObject::invokeMethod(owner, "ForceMenuUpdate", Qt::DirectConnection, Q_ARG(QObject*, owner)))
-        tovana::logLine(u"The wake-up owner has no ForceMenuUpdate(QObject*)"_s);
+        tovana::logLine(lcShared(), u"The wake-up owner has no ForceMenuUpdate(QObject*)"_s);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ int MyInstallSleepNotify(QObject* owner, std::unique_ptr<tovana::SleepWakeSource
     state.owner = owner;
     const tovana::Status started = source ? source->start() : tovana::Status::failure(u"no source"_s);
     if (!started) {
-        tovana::debugLine(u"Sleep notifications unavailable: %1"_s.arg(started.error()));
+        tovana::debugLine(lcShared(), u"Sleep notifications unavailable: %1"_s.arg(started.error()));
         std::fputs("Tovana IORegisterForSystemPower failed\n", stderr);
         state.owner.clear();
         return 1;
@@ -58,7 +58,7 @@ int MyInstallSleepNotify(QObject* owner, std::unique_ptr<tovana::SleepWakeSource
     // Sleep needs no answer: nothing here holds it up, so it proceeds at once.
     QObject::connect(source.get(), &tovana::SleepWakeSource::woke, source.get(), &wokeUp);
     QObject::connect(source.get(), &tovana::SleepWakeSource::aboutToPowerOff, source.get(),
-                     [] { tovana::logLine(u"SystemWill"_s); });
+                     [] { tovana::logLine(lcShared(), u"SystemWill"_s); });
     QCoreApplication* application = QCoreApplication::instance();
     if (application && application->thread() == source->thread())
         source->setParent(application);
@@ -68,7 +68,7 @@ int MyInstallSleepNotify(QObject* owner, std::unique_ptr<tovana::SleepWakeSource
 
 int MyUninstallSleepNotify()
 {
-    tovana::logLine(u"Tovana uninstalled sleep notify"_s);
+    tovana::logLine(lcShared(), u"Tovana uninstalled sleep notify"_s);
     Registration& state = registration();
     delete state.source.data();
     state.owner.clear();
@@ -82,5 +82,5 @@ void NetInfo()
     // network locations; the host name and the one default location stand in.
     const QString text = u"Computer Name: %1\nLocal Host Name: %2\nCurrent Location: %3\n"_s.arg(
         computerName, computerName, u"Automatic"_s);
-    tovana::logLine(text);
+    tovana::logLine(lcShared(), text);
 }

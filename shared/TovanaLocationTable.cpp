@@ -1,6 +1,6 @@
 #include "TovanaLocationTable.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
@@ -31,11 +31,11 @@ std::optional<QVariantList> readList(const QString& path)
 {
     const tovana::Result<QVariant> read = tovana::PropertyList::readFile(path);
     if (!read) {
-        logLine(u"Locations: %1"_s.arg(read.error()));
+        logLine(lcShared(), u"Locations: %1"_s.arg(read.error()));
         return std::nullopt;
     }
     if (read->typeId() != QMetaType::QVariantList) {
-        logLine(u"Locations: %1 holds no list"_s.arg(path));
+        logLine(lcShared(), u"Locations: %1 holds no list"_s.arg(path));
         return std::nullopt;
     }
     return read->toList();
@@ -52,10 +52,10 @@ bool keepDamagedAside(const QString& path)
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + u".damaged-"_s + stamp + u'-' + QString::number(n);
     if (!QFile::rename(path, aside)) {
-        logLine(u"Locations: cannot keep the damaged %1 aside"_s.arg(path));
+        logLine(lcShared(), u"Locations: cannot keep the damaged %1 aside"_s.arg(path));
         return false;
     }
-    logLine(u"Locations: the damaged %1 is kept as %2"_s.arg(path, aside));
+    logLine(lcShared(), u"Locations: the damaged %1 is kept as %2"_s.arg(path, aside));
     return true;
 }
 
@@ -64,7 +64,7 @@ bool keepDamagedAside(const QString& path)
 QString TovanaLocationTable::TovanaPathLocationFile()
 {
     const QString path = tovana::Paths::resolveSymlinks(tovana::Paths::map(u"~/Library/"_s + TovanaLocation));
-    debugLine(u"TovanaPathLocationFile=%1"_s.arg(path));
+    debugLine(lcShared(), u"TovanaPathLocationFile=%1"_s.arg(path));
     return path;
 }
 
@@ -77,7 +77,7 @@ std::optional<QVariantList> TovanaLocationTable::defaultLocations(const tovana::
 {
     const QString path = bundle.pathForResource(u"LocationsConfig"_s, u"plist"_s);
     std::optional<QVariantList> list = path.isEmpty() ? std::nullopt : readList(path);
-    logLine(list ? u"Default locations loaded"_s : u"Default locations failed to load"_s);
+    logLine(lcShared(), list ? u"Default locations loaded"_s : u"Default locations failed to load"_s);
     return list;
 }
 
@@ -90,18 +90,18 @@ std::optional<QVariantList> TovanaLocationTable::TovanaLoadLocationFile(const to
 
     const QString older = TovanaPathLocationFile();
     const QString newer = newerLocationFile();
-    debugLine(u"location path=%1"_s.arg(older), 2);
+    debugLine(lcShared(), u"location path=%1"_s.arg(older), 2);
 
-    debugLine(u"Trying: %1"_s.arg(newer), 2);
+    debugLine(lcShared(), u"Trying: %1"_s.arg(newer), 2);
     if (isRegularFile(newer)) {
         if (std::optional<QVariantList> list = readList(newer)) {
-            debugLine(u"Restored Locations from: %1"_s.arg(newer));
+            debugLine(lcShared(), u"Restored Locations from: %1"_s.arg(newer));
             return list;
         }
     }
     if (isRegularFile(older)) {
         if (std::optional<QVariantList> list = readList(older)) {
-            debugLine(u"Restored Locations from Path = %1"_s.arg(older));
+            debugLine(lcShared(), u"Restored Locations from Path = %1"_s.arg(older));
             return list;
         }
     }
@@ -120,7 +120,7 @@ QString TovanaLocationTable::saveTarget()
 bool TovanaLocationTable::TovanaSaveLocationTable(const QVariantList& locations)
 {
     const QString target = saveTarget();
-    debugLine(u"Saving locations: %1"_s.arg(target), 2);
+    debugLine(lcShared(), u"Saving locations: %1"_s.arg(target), 2);
     tovana::Status written = tovana::PropertyList::isPropertyList(locations)
                                  ? tovana::Status()
                                  : tovana::Status::failure(u"the list holds values a property list cannot"_s);
@@ -129,10 +129,10 @@ bool TovanaLocationTable::TovanaSaveLocationTable(const QVariantList& locations)
     if (written)
         written = tovana::PropertyList::writeFile(target, locations);
     if (!written) {
-        logLine(u"Unable to write: %1 (%2)"_s.arg(target, written.error()));
+        logLine(lcShared(), u"Unable to write: %1 (%2)"_s.arg(target, written.error()));
         QApplication::beep();
         return false;
     }
-    debugLine(u"Locations Saved."_s);
+    debugLine(lcShared(), u"Locations Saved."_s);
     return true;
 }

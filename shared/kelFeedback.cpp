@@ -2,7 +2,7 @@
 
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 
 #include <QDateTime>
 #include <QSysInfo>
@@ -90,7 +90,7 @@ void kelFeedback::kelSendFeedBackViaMail(const QString& version, const QString& 
 {
     const QUrl url = address(currentFacts(product, version), to);
     const QString text = url.isValid() ? url.toString(QUrl::FullyEncoded) : to;
-    tovana::debugLine(u"URL: %1"_s.arg(text));
+    tovana::debugLine(lcShared(), u"URL: %1"_s.arg(text));
     if (!url.isValid() || !desktop.openAddress(url))
-        tovana::logLine(u"Bad feedback URL: %1"_s.arg(text));
+        tovana::logLine(lcShared(), u"Bad feedback URL: %1"_s.arg(text));
 }

@@ -27,6 +27,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "tovana.settings")
+
+} // namespace
+
 namespace tovana {
 namespace {
 
@@ -39,7 +45,7 @@ const QByteArray missingFileDigest = QByteArrayLiteral("missing");
 
 void logFor(const QString& domain, const QString& text)
 {
-    logLine(u"Settings domain \""_s + domain + u"\": "_s + text);
+    logLine(lcSettings(), u"Settings domain \""_s + domain + u"\": "_s + text);
 }
 
 bool isSafeDomainName(const QString& name)
@@ -348,7 +354,8 @@ QString SettingsDomain::standardDomainName()
     static QString lastLogged;
     if (derived != lastLogged) {
         lastLogged = derived;
-        logLine(u"No standard settings domain was set; using \""_s + derived + u"\" from the application object"_s);
+        logLine(lcSettings(),
+                u"No standard settings domain was set; using \""_s + derived + u"\" from the application object"_s);
     }
     return derived;
 }
@@ -665,7 +672,8 @@ Status SettingsDomain::writePending(QStringList& changedKeys)
         else
             m_fileValues = std::move(merged); // shares m_values: nothing to compare
     }
-    debugLine(u"Settings domain \""_s + m_name + (wrote ? u"\" written"_s : u"\" already up to date"_s), 2);
+    debugLine(lcSettings(),
+              u"Settings domain \""_s + m_name + (wrote ? u"\" written"_s : u"\" already up to date"_s), 2);
     return {};
 }
 

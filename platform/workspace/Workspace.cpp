@@ -125,7 +125,8 @@ std::optional<QVariantMap> descriptionIn(const QDBusMessage& message)
 std::optional<tovana::RunningApplication> fromDescribeReply(const QDBusMessage& reply, const QString& busName)
 {
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        tovana::debugLine(u"workspace: %1 did not describe itself (%2)"_s.arg(busName, reply.errorMessage()));
+        tovana::debugLine(lcWorkspace(),
+                          u"workspace: %1 did not describe itself (%2)"_s.arg(busName, reply.errorMessage()));
         return std::nullopt;
     }
     const std::optional<QVariantMap> map = descriptionIn(reply);
@@ -386,7 +387,7 @@ void Workspace::announceOrHandOver(const Bundle& bundle, const QString& processN
         launched();
         return;
     }
-    logLine(announced.error());
+    logLine(lcWorkspace(), announced.error());
     findApplication(processName, context,
                     [this, processName, windows, context, launched = std::move(launched)](
                         const std::optional<RunningApplication>& other) {
@@ -394,8 +395,9 @@ void Workspace::announceOrHandOver(const Bundle& bundle, const QString& processN
                             launched();
                             return;
                         }
-                        logLine(u"%1 runs already (process %2): bringing it to the front and quitting"_s.arg(
-                            processName)
+                        logLine(lcWorkspace(),
+                                u"%1 runs already (process %2): bringing it to the front and quitting"_s
+                                    .arg(processName)
                                     .arg(other->processId));
                         activateApplication(processName, windows, context,
                                             [](const Status&) { QCoreApplication::quit(); });
@@ -450,7 +452,7 @@ Status Workspace::announceLaunched(const Bundle& bundle, const QString& processN
     if (!d->connection.send(notice))
         qCWarning(lcWorkspace).noquote() << u"\"%1\" runs, but its launch notice could not be sent (%2)"_s.arg(
             processName, d->connection.lastError().message());
-    debugLine(u"workspace: \"%1\" announced as %2"_s.arg(processName, busName));
+    debugLine(lcWorkspace(), u"workspace: \"%1\" announced as %2"_s.arg(processName, busName));
     return {};
 }
 
@@ -654,7 +656,7 @@ Result<qint64> Workspace::openApplication(const QString& bundlePath, const QStri
     qint64 pid = 0;
     if (!process.startDetached(&pid))
         return R::failure(u"could not start \"%1\" (%2)"_s.arg(program, process.errorString()));
-    debugLine(u"workspace: started \"%1\" as process %2"_s.arg(program).arg(pid));
+    debugLine(lcWorkspace(), u"workspace: started \"%1\" as process %2"_s.arg(program).arg(pid));
     return pid;
 }
 
@@ -678,7 +680,7 @@ void Workspace::receiveNotice(const QVariantMap& description, const QString& sen
 
 void Workspace::activateHere(Windows windows)
 {
-    debugLine(windows == Windows::All ? u"workspace: asked to bring every window to the front"_s
+    debugLine(lcWorkspace(), windows == Windows::All ? u"workspace: asked to bring every window to the front"_s
                                       : u"workspace: asked to bring the front window forward"_s);
     if (d->activationHandler)
         d->activationHandler(windows);

@@ -19,7 +19,7 @@
 #include "menubar/MenuExtra.h"
 #include "menubar/StatusBar.h"
 
-#include "log/Log.h"
+#include "ServerLog.h"
 #include "settings/SettingsDomain.h"
 
 #include <QApplication>
@@ -37,6 +37,8 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcMenuBarServer, "tovana.menubar.server")
 using namespace tovana;
 
 namespace {
@@ -184,7 +186,7 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
 {
     QDBusConnection bus = serverConnection();
     if (!bus.isConnected()) {
-        logLine(u"tovana-menubar: no session bus: "_s + bus.lastError().message());
+        logLine(lcMenuBarServer(), u"tovana-menubar: no session bus: "_s + bus.lastError().message());
         return 1;
     }
     SettingsDomain& settings = SettingsDomain::named(menuBarNames::settingsDomain());
@@ -204,25 +206,27 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
 
     // The object first: a client that sees the name may call at once.
     if (!bus.registerObject(menuBarNames::objectPath(), &service, QDBusConnection::ExportAllSlots)) {
-        logLine(u"tovana-menubar: cannot offer %1 on the session bus"_s.arg(menuBarNames::objectPath()));
+        logLine(lcMenuBarServer(),
+                u"tovana-menubar: cannot offer %1 on the session bus"_s.arg(menuBarNames::objectPath()));
         return 1;
     }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = bus.interface()->registerService(
         menuBarNames::busName(), QDBusConnectionInterface::DontQueueService,
         QDBusConnectionInterface::DontAllowReplacement);
     if (!owned.isValid() || owned.value() != QDBusConnectionInterface::ServiceRegistered) {
-        logLine(u"tovana-menubar: another menu-bar server owns %1 on this session bus; this one stops"_s.arg(
-            menuBarNames::busName()));
+        logLine(lcMenuBarServer(),
+                u"tovana-menubar: another menu-bar server owns %1 on this session bus; this one stops"_s.arg(
+                    menuBarNames::busName()));
         return 1;
     }
     if (!quitOnSignals(&app))
-        logLine(u"tovana-menubar: SIGTERM and SIGINT will not end the server cleanly"_s);
+        logLine(lcMenuBarServer(), u"tovana-menubar: SIGTERM and SIGINT will not end the server cleanly"_s);
 
     bar.placeOnPrimaryScreen();
     bar.show();
     if (!parser.isSet(u"no-restore"_s))
         host.restore();
-    logLine(u"tovana-menubar: ready on %1"_s.arg(menuBarNames::busName()));
+    logLine(lcMenuBarServer(), u"tovana-menubar: ready on %1"_s.arg(menuBarNames::busName()));
 
     const int result = app.exec();
     host.unloadAll();
