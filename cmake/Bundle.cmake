@@ -93,11 +93,16 @@ function(tovana_bundle)
   set(TOVANA_BUNDLE_PRINCIPAL_CLASS "${B_PRINCIPAL_CLASS}")
   set(TOVANA_BUNDLE_VERSION "${PROJECT_VERSION}")
   configure_file("${B_INFO_PLIST}" "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.Info.plist.in" @ONLY)
-  file(GENERATE OUTPUT "${contents}/Info.plist" INPUT "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.Info.plist.in")
+  # Made when CMake runs, put into the bundle with the resources.
+  set(infoPlist "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.Info.plist")
+  file(GENERATE OUTPUT "${infoPlist}" INPUT "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.Info.plist.in")
 
   # Each resource file and its place below Resources, one "<file>|<place>" a line.
   set(entries)
   set(sources)
+  # The copies are outputs too, so a bundle folder deleted by hand comes back
+  # on the next build.
+  set(copies "${contents}/Info.plist")
   foreach(resource IN LISTS B_RESOURCES)
     cmake_path(ABSOLUTE_PATH resource BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
     cmake_path(GET resource FILENAME leaf)
@@ -107,10 +112,12 @@ function(tovana_bundle)
       foreach(file IN LISTS files)
         list(APPEND entries "${resource}/${file}|${leaf}/${file}")
         list(APPEND sources "${resource}/${file}")
+        list(APPEND copies "${contents}/Resources/${leaf}/${file}")
       endforeach()
     else()
       list(APPEND entries "${resource}|${leaf}")
       list(APPEND sources "${resource}")
+      list(APPEND copies "${contents}/Resources/${leaf}")
     endif()
   endforeach()
   set(manifest "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.resources")
@@ -121,10 +128,11 @@ function(tovana_bundle)
   file(REMOVE "${manifest}.new")
 
   set(record "${CMAKE_CURRENT_BINARY_DIR}/${B_TARGET}.resources.copied")
-  add_custom_command(OUTPUT "${record}"
-    COMMAND ${CMAKE_COMMAND} "-DMANIFEST=${manifest}" "-DRESOURCES=${contents}/Resources" "-DRECORD=${record}"
-            -P "${TOVANA_BUNDLE_CMAKE_DIR}/CopyBundleResources.cmake"
-    DEPENDS "${manifest}" ${sources} "${TOVANA_BUNDLE_CMAKE_DIR}/CopyBundleResources.cmake" ${B_DEPENDS}
+  add_custom_command(OUTPUT "${record}" ${copies}
+    COMMAND ${CMAKE_COMMAND} "-DMANIFEST=${manifest}" "-DCONTENTS=${contents}" "-DINFO_PLIST=${infoPlist}"
+            "-DRECORD=${record}" -P "${TOVANA_BUNDLE_CMAKE_DIR}/CopyBundleResources.cmake"
+    DEPENDS "${manifest}" "${infoPlist}" ${sources} "${TOVANA_BUNDLE_CMAKE_DIR}/CopyBundleResources.cmake"
+            ${B_DEPENDS}
     COMMENT "Copying the resources of ${folder}"
     VERBATIM)
   add_custom_target(${B_TARGET}_resources DEPENDS "${record}")
@@ -261,7 +269,7 @@ function(_tovana_embed_bundle target)
   # A fresh copy each time, so what left the bundle leaves the copy too.
   # Copies, not links: the programs find each other through their resolved
   # bundle paths, and a link would lead out of the outer bundle.
-  add_custom_command(OUTPUT "${stamp}"
+  add_custom_command(OUTPUT "${stamp}" "${to}/Contents/Info.plist"
     COMMAND ${CMAKE_COMMAND} -E rm -rf "${to}"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${from}" "${to}"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"

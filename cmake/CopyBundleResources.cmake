@@ -1,12 +1,13 @@
 # Run at build time by tovana_bundle() (cmake -P): copies a bundle's
-# resources as its list names them, and takes out those that an earlier run
-# copied and the list no longer names.
+# Info.plist and its resources as its list names them, and takes out those
+# that an earlier run copied and the list no longer names.
 #   -DMANIFEST=<file>     one resource a line: <source file>|<place below Resources>
-#   -DRESOURCES=<folder>  the bundle's Contents/Resources
+#   -DCONTENTS=<folder>   the bundle's Contents
+#   -DINFO_PLIST=<file>   the bundle's Info.plist as CMake made it
 #   -DRECORD=<file>       the places the last run copied; rewritten
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required MANIFEST RESOURCES RECORD)
+foreach(required MANIFEST CONTENTS INFO_PLIST RECORD)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "CopyBundleResources: -D${required}=... is missing")
   endif()
@@ -22,8 +23,11 @@ function(read_lines file result)
   set(${result} "${lines}" PARENT_SCOPE)
 endfunction()
 
-read_lines("${MANIFEST}" entries)
+set(RESOURCES "${CONTENTS}/Resources")
 file(MAKE_DIRECTORY "${RESOURCES}")
+file(COPY_FILE "${INFO_PLIST}" "${CONTENTS}/Info.plist")
+
+read_lines("${MANIFEST}" entries)
 set(copied)
 foreach(entry IN LISTS entries)
   string(FIND "${entry}" "|" bar)
@@ -35,8 +39,7 @@ foreach(entry IN LISTS entries)
   endif()
   cmake_path(GET place PARENT_PATH below)
   file(MAKE_DIRECTORY "${RESOURCES}/${below}")
-  # Unchanged files keep their time stamps.
-  file(COPY_FILE "${source}" "${RESOURCES}/${place}" ONLY_IF_DIFFERENT)
+  file(COPY_FILE "${source}" "${RESOURCES}/${place}")
   list(APPEND copied "${place}")
 endforeach()
 

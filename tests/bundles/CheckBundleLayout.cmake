@@ -1,6 +1,7 @@
 # cmake -P: builds the bundle-layout project in WORK, checks what the bundles
 # hold, changes the resources (a file deleted, one changed, one taken off the
-# list), builds again without configuring by hand, and installs.
+# list) and deletes the bundles, builds again each time without configuring
+# by hand, and installs.
 #   -DTOVANA_SOURCE_DIR -DPROJECT_DIR -DWORK -DGENERATOR -DMAKE_PROGRAM -DCXX_COMPILER
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
@@ -82,6 +83,15 @@ expect_no_file("${outer}/Resources/Folder")
 expect_file("${outer}/Resources/generated.txt")
 expect_file("${outer}/Resources/Inner.app/Contents/MacOS/inner")
 report("After a resource left the list and a folder was emptied")
+
+file(REMOVE_RECURSE "${build}/bundles")
+run("The build after the bundles were deleted" ${CMAKE_COMMAND} --build "${build}")
+expect_file("${outer}/Info.plist")
+expect_file("${outer}/MacOS/outer")
+expect_file("${outer}/Resources/generated.txt")
+expect_file("${embedded}/Info.plist")
+expect_text("${embedded}/Resources/inner.txt" "inner 2\n")
+report("After the bundle folders were deleted")
 
 run("Installing" ${CMAKE_COMMAND} --install "${build}" --prefix "${prefix}")
 file(GLOB installed RELATIVE "${prefix}" "${prefix}/lib*/tovana/*")
