@@ -3,8 +3,9 @@
 # ~/.local`, into a throw-away home, and runs the installed suite from there,
 # headless on a D-Bus bus of its own: the installed bar starts, loads the
 # clock from the installed main application, and --print-menus shows the
-# clock with the suite's own sounds; the autostart entry names the installed
-# bar.
+# clock with the suite's own sounds; the main application and the alarm
+# window application start from inside the installed bundle; the autostart
+# entry names the installed bar.
 #   InstalledSuiteTest.sh <build dir>
 set -euo pipefail
 build=$1
@@ -60,6 +61,14 @@ grep -q '^com\.norvane\.TovanaMenu2$' "$scratch/menus" || fail "--print-menus sh
 grep -qE '^  accessible name: "[0-9]{2}:[0-9]{2} ' "$scratch/menus" || fail "the clock shows no time: $(head -n 5 "$scratch/menus")"
 grep -qF '"Users Sounds:"' "$scratch/menus" || fail "the clock does not find the installed sounds: $(cat "$scratch/menus")"
 grep -qF '"Alarm" tag' "$scratch/menus" || fail "the clock's sounds lack the alarm: $(cat "$scratch/menus")"
+
+# The applications the clock starts run from inside the installed main application.
+contents=$(dirname "$(dirname "$clock")")
+for program in "$contents/MacOS/Tovana 2" "$contents/Resources/TovanaWarnings.app/Contents/MacOS/TovanaWarnings"; do
+  status=0
+  timeout 1 "$program" >>"$scratch/apps.log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] || { cat "$scratch/apps.log" >&2; fail "\"$program\" did not keep running (exit $status)"; }
+done
 
 entry=$("$bar" --install-autostart) || fail "--install-autostart"
 grep -qxF "Exec=$bar" "$entry" || fail "the autostart entry does not start the installed bar: $(cat "$entry")"
