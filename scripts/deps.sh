@@ -11,6 +11,7 @@ packages=(
   dbus dbus-x11 tzdata locales
   fonts-dejavu-core fontconfig libfontconfig-dev
   qt6-qpa-plugins libxcb1-dev
+  qt6-image-formats-plugins
   xvfb x11-utils xauth imagemagick
   openbox at-spi2-core python3-pyatspi
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -17,9 +17,8 @@ Q_LOGGING_CATEGORY(lcWarnings, "tovana.helpers.warnings")
 
 } // namespace
 
-WarnmeWinController::WarnmeWinController(tovana::DistributedNotificationCenter& notifications,
-                                         tovana::Workspace& workspace, QObject* parent)
-    : QObject(parent), m_notifications(notifications), m_workspace(workspace)
+WarnmeWinController::WarnmeWinController(const TovanaWarningsServices& services, QObject* parent)
+    : QObject(parent), m_services(services), m_notifications(services.notifications), m_workspace(services.workspace)
 {
 }
 
@@ -47,7 +46,7 @@ void WarnmeWinController::awakeFromNib()
 
 void WarnmeWinController::applicationDidFinishLaunching()
 {
-    m_workspace.announceOrHandOver(tovana::Bundle::mainBundle(), processName(), tovana::Workspace::Windows::All,
+    m_workspace.announceOrHandOver(m_services.bundle, processName(), tovana::Workspace::Windows::All,
                                    this, [] {});
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TovanaWarningsServices.h"
+
 #include <QObject>
 #include <QString>
 
 namespace tovana {
-class DistributedNotificationCenter;
 struct Notification;
-class Workspace;
 } // namespace tovana
 
 // The alarm window application's controller. So far it covers the start-up
@@ -15,13 +15,12 @@ class Workspace;
 // alarm on arrival since the alarm window is not built yet, and quits on
 // "TovanaQuitAll".
 //
-// The centre and the workspace must outlive the controller. Main thread only.
+// The services must outlive the controller. Main thread only.
 class WarnmeWinController : public QObject {
     Q_OBJECT
 
 public:
-    WarnmeWinController(tovana::DistributedNotificationCenter& notifications, tovana::Workspace& workspace,
-                        QObject* parent = nullptr);
+    explicit WarnmeWinController(const TovanaWarningsServices& services, QObject* parent = nullptr);
     ~WarnmeWinController() override;
 
     // "Tovana 2 Warnings": the process name the clock extra waits for.
@@ -36,6 +35,7 @@ public:
 private:
     void newWarnme(const tovana::Notification& notification);
 
+    TovanaWarningsServices m_services;
     tovana::DistributedNotificationCenter& m_notifications;
     tovana::Workspace& m_workspace;
 };

@@ -1,7 +1,10 @@
+#include "TovanaWarningsServices.h"
 #include "WarnmeWinController.h"
 
+#include "bundle/Bundle.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
+#include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -18,8 +21,12 @@ int main(int argc, char** argv)
     // It reads the alarm settings and colours of the suite.
     tovana::SettingsDomain::setStandardDomainName(u"com.norvane.Tovana2"_s);
 
-    WarnmeWinController controller(tovana::DistributedNotificationCenter::defaultCenter(),
-                                   tovana::Workspace::shared());
+    // The one place that reaches the process's real services.
+    const tovana::Bundle bundle = tovana::Bundle::mainBundle();
+    const TovanaWarningsServices services{tovana::SystemClock::system(),
+                                          tovana::DistributedNotificationCenter::system(), tovana::Workspace::system(),
+                                          bundle};
+    WarnmeWinController controller(services);
     controller.awakeFromNib();
     QTimer::singleShot(0, &controller, &WarnmeWinController::applicationDidFinishLaunching);
     return app.exec();

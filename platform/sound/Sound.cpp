@@ -2,6 +2,7 @@
 
 #include "sound/SoundLog.h"
 #include "sound/SoundPlayback.h"
+#include "sound/SoundService.h"
 
 #include <QFileInfo>
 
