@@ -33,7 +33,7 @@ void CalendarPictures::load(const QString& path, int month)
     if (path.isEmpty()) {
         m_isFolder = false;
         release();
-        calendarlog::debugLine(u"Tovana: No image for calendar"_s);
+        tovana::debugLine(lcCalendar(), u"Tovana: No image for calendar"_s);
         return;
     }
     if (QFileInfo(path).isDir()) {
@@ -45,20 +45,20 @@ void CalendarPictures::load(const QString& path, int month)
     if (!m_current)
         loadSingle(path);
     else
-        calendarlog::debugLine(u"cached %1"_s.arg(path));
+        tovana::debugLine(lcCalendar(), u"cached %1"_s.arg(path));
 }
 
 void CalendarPictures::loadSingle(const QString& path)
 {
     const tovana::Result<QImage> picture = readPicture(path);
     if (!picture) {
-        calendarlog::logLine(u"Tovana: Failed loading Cal BG Picture %1 (%2)"_s.arg(path, picture.error()));
+        tovana::logLine(lcCalendar(), u"Tovana: Failed loading Cal BG Picture %1 (%2)"_s.arg(path, picture.error()));
         m_single.reset();
         m_current.reset();
         return;
     }
     setSingle(*picture);
-    calendarlog::debugLine(u"loaded %1 (%2 x %3)"_s.arg(path).arg(picture->width()).arg(picture->height()));
+    tovana::debugLine(lcCalendar(), u"loaded %1 (%2 x %3)"_s.arg(path).arg(picture->width()).arg(picture->height()));
 }
 
 void CalendarPictures::setSingle(const QImage& picture)
@@ -78,9 +78,9 @@ void CalendarPictures::loadMonth(const QString& folder, int month)
         const QString path = tovana::Paths::resolveSymlinks(QDir(folder).filePath(name));
         if (tovana::Result<QImage> picture = readPicture(path)) {
             slot = std::move(picture).value();
-            calendarlog::debugLine(u"Loaded Cal BG Month %1: %2"_s.arg(month).arg(name));
+            tovana::debugLine(lcCalendar(), u"Loaded Cal BG Month %1: %2"_s.arg(month).arg(name));
         } else {
-            calendarlog::logLine(u"Missing Cal BG for Month %1: %2"_s.arg(month).arg(name));
+            tovana::logLine(lcCalendar(), u"Missing Cal BG for Month %1: %2"_s.arg(month).arg(name));
         }
     }
     if (slot)

@@ -50,7 +50,7 @@ SpecialDays SpecialDays::parse(const QString& text)
         const QString label = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()) + 7,
                                                 characters.size() - 7);
         days.m_labels.insert(key, label);
-        calendarlog::debugLine(u"%1. %2 = %3"_s.arg(i + 1).arg(key, label));
+        tovana::debugLine(lcCalendar(), u"%1. %2 = %3"_s.arg(i + 1).arg(key, label));
     }
     return days;
 }

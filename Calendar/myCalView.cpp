@@ -80,7 +80,7 @@ int myCalView::SetOffsetMonth(int offset)
 {
     const int old = m_startMonthOffset;
     m_startMonthOffset = offset;
-    calendarlog::debugLine(u"SetOffsetMonth = %1"_s.arg(offset));
+    tovana::debugLine(lcCalendar(), u"SetOffsetMonth = %1"_s.arg(offset));
     return old;
 }
 
@@ -142,7 +142,7 @@ int myCalView::SetDropShadow(int shadow)
 
 bool myCalView::SetSpecialDay(bool show)
 {
-    calendarlog::debugLine(u"SetSpecialDay = %1"_s.arg(show ? 1 : 0));
+    tovana::debugLine(lcCalendar(), u"SetSpecialDay = %1"_s.arg(show ? 1 : 0));
     return std::exchange(m_specialDaysOn, show);
 }
 
@@ -303,12 +303,13 @@ bool myCalView::performDragOperation(const QList<QUrl>& urls)
         return false;
     const QUrl& url = urls.constFirst();
     if (!url.isLocalFile()) {
-        calendarlog::logLine(u"Refused a dropped item that is not a local file: %1"_s.arg(url.toDisplayString()));
+        tovana::logLine(lcCalendar(),
+                        u"Refused a dropped item that is not a local file: %1"_s.arg(url.toDisplayString()));
         return false;
     }
     const QString path = url.toLocalFile();
     const bool folder = QFileInfo(path).isDir();
-    calendarlog::debugLine(folder ? u"dropped folder: %1"_s.arg(path) : u"dropped %1"_s.arg(path));
+    tovana::debugLine(lcCalendar(), folder ? u"dropped folder: %1"_s.arg(path) : u"dropped %1"_s.arg(path));
 
     // Checked before anything is released, so a refused drop leaves the
     // picture shown and the setting as they were.
@@ -317,7 +318,7 @@ bool myCalView::performDragOperation(const QList<QUrl>& urls)
     if (!folder) {
         tovana::Result<QImage> read = CalendarPictures::readPicture(resolved);
         if (!read) {
-            calendarlog::logLine(u"Refused the dropped file %1: %2"_s.arg(path, read.error()));
+            tovana::logLine(lcCalendar(), u"Refused the dropped file %1: %2"_s.arg(path, read.error()));
             return false;
         }
         picture = std::move(read).value();
@@ -333,8 +334,8 @@ bool myCalView::performDragOperation(const QList<QUrl>& urls)
     settings.synchronise();
     settings.setValue(backgroundPathKey, path);
     if (const tovana::Status saved = settings.synchronise(); !saved)
-        calendarlog::logLine(u"The dropped background %1 is not saved yet: %2"_s.arg(path, saved.error()));
-    calendarlog::debugLine(u"isValid %1"_s.arg(path));
+        tovana::logLine(lcCalendar(), u"The dropped background %1 is not saved yet: %2"_s.arg(path, saved.error()));
+    tovana::debugLine(lcCalendar(), u"isValid %1"_s.arg(path));
     return true;
 }
 

@@ -180,7 +180,7 @@ void myCalView::drawRect(QPainter& painter, const QRectF& bounds, bool onScreen)
     if (!m_fonts.CalDayFont) {
         loadAllFonts();
         if (!m_fonts.CalDayFont) {
-            calendarlog::logLine(u"CalDayFont nil"_s);
+            tovana::logLine(lcCalendar(), u"CalDayFont nil"_s);
             return;
         }
     }
@@ -192,15 +192,17 @@ void myCalView::drawRect(QPainter& painter, const QRectF& bounds, bool onScreen)
         LoadLabelFont();
     if (!m_fonts.CalYearFont || !m_fonts.CalDayOfWeekFont)
         return;
-    calendarlog::debugLine(u"margin = %1, marginC = %2. iDrawFrame = %3, ImageStyle=%4"_s.arg(m_margin)
-                               .arg(m_marginC)
-                               .arg(m_drawFrame)
-                               .arg(m_imageStyle));
+    tovana::debugLine(lcCalendar(), u"margin = %1, marginC = %2. iDrawFrame = %3, ImageStyle=%4"_s.arg(m_margin)
+                                        .arg(m_marginC)
+                                        .arg(m_drawFrame)
+                                        .arg(m_imageStyle));
 
     m_specialDays = SpecialDays::read(m_services.specialDaysPath);
 
     const QDate first = firstMonthDrawn(m_curDate, m_startMonthOffset);
-    calendarlog::debugLine(u"Month=%1, day=%2, offset = %3"_s.arg(first.month()).arg(m_curDate.day()).arg(m_startMonthOffset));
+    tovana::debugLine(lcCalendar(), u"Month=%1, day=%2, offset = %3"_s.arg(first.month())
+                                        .arg(m_curDate.day())
+                                        .arg(m_startMonthOffset));
 
     DrawPass pass;
     pass.bounds = bounds;
@@ -400,7 +402,7 @@ void myCalView::drawImageInRect(QPainter& painter, DrawPass& pass, const QRectF&
         const QFont& font = *m_fonts.CalYearFont;
         const QFontMetricsF metrics(font);
         if (rect.width() < metrics.horizontalAdvance(u"0"_s))
-            calendarlog::logLine(u"title too big"_s);
+            tovana::logLine(lcCalendar(), u"title too big"_s);
         QString title = titleText(month, false);
         if (metrics.horizontalAdvance(title) > rect.width())
             title = titleText(month, true);

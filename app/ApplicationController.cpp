@@ -11,6 +11,12 @@
 #include <QDebug>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcApp, "tovana.app")
+
+} // namespace
 using tovana::Notification;
 
 namespace {
@@ -88,7 +94,7 @@ void ApplicationController::awakeFromNib()
             ? m_notifications.addObserver(this, name, [this](const Notification& n) { TovanaQuitAll(n); })
             : m_notifications.addObserver(this, name, [this](const Notification& n) { commandArrived(n); });
         if (!registered) {
-            tovana::logLine(u"Tovana 2 cannot hear the other programs: %1"_s.arg(registered.error()));
+            tovana::logLine(lcApp(), u"Tovana 2 cannot hear the other programs: %1"_s.arg(registered.error()));
             return;
         }
     }
@@ -105,7 +111,7 @@ void ApplicationController::postLaunchNotice()
     // No object and no dictionary: the waiting programs look the application
     // up by its process name instead.
     if (const tovana::Status posted = m_notifications.post(WorkspaceDidLaunchApplicationNotification); !posted)
-        tovana::logLine(u"Tovana 2 could not post its launch notice: %1"_s.arg(posted.error()));
+        tovana::logLine(lcApp(), u"Tovana 2 could not post its launch notice: %1"_s.arg(posted.error()));
 }
 
 void ApplicationController::commandArrived(const Notification& notification)
@@ -117,8 +123,9 @@ void ApplicationController::commandArrived(const Notification& notification)
     case Answer::DebugEcho: {
         QString userInfo;
         QDebug(&userInfo) << notification.userInfo;
-        tovana::debugLine(u"%1 userInfo=%2 self=%3 obj=%4"_s.arg(notification.name, userInfo, u"ApplicationController"_s,
-                                                                 describeObject(notification)));
+        tovana::debugLine(lcApp(), u"%1 userInfo=%2 self=%3 obj=%4"_s.arg(notification.name, userInfo,
+                                                                           u"ApplicationController"_s,
+                                                                           describeObject(notification)));
         return;
     }
     case Answer::NotBuiltYetWithoutData:
@@ -126,7 +133,7 @@ void ApplicationController::commandArrived(const Notification& notification)
             return;
         [[fallthrough]];
     case Answer::NotBuiltYet:
-        tovana::logLine(u"Tovana 2 received \"%1\" (%2): %3 is not built yet"_s.arg(
+        tovana::logLine(lcApp(), u"Tovana 2 received \"%1\" (%2): %3 is not built yet"_s.arg(
             notification.name, describeObject(notification), QString::fromUtf16(command->opens)));
         return;
     case Answer::QuitAll:
@@ -136,6 +143,6 @@ void ApplicationController::commandArrived(const Notification& notification)
 
 void ApplicationController::TovanaQuitAll(const Notification&)
 {
-    tovana::logLine(u"Tovana Quit from Menu"_s);
+    tovana::logLine(lcApp(), u"Tovana Quit from Menu"_s);
     QCoreApplication::quit();
 }

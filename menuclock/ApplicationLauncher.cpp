@@ -2,7 +2,7 @@
 
 #include "TovanaNotifications.h"
 
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "time/Timer.h"
@@ -13,8 +13,8 @@
 using namespace Qt::StringLiterals;
 using tovana::Notification;
 using tovana::RunningApplication;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 class ApplicationLauncher::Request : public QObject {
 public:

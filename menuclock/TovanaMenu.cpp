@@ -24,7 +24,7 @@
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/QuestionPanel.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "menubar/MenuItemTag.h"
 #include "menubar/StatusBar.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -55,8 +55,8 @@ using namespace std::chrono_literals;
 using tovana::Bundle;
 using tovana::Notification;
 using tovana::SettingsDomain;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 using namespace SuiteSettings;
 
 namespace {

@@ -17,7 +17,7 @@
 #include "calendar/CalendarFormat.h"
 #include "calendar/TimeZones.h"
 #include "dialogs/QuestionPanel.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "menubar/MenuItemTag.h"
 #include "menubar/StatusBar.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -40,8 +40,8 @@
 using namespace Qt::StringLiterals;
 using namespace SuiteSettings;
 using tovana::Notification;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 namespace {
 

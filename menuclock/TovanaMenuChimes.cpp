@@ -9,7 +9,7 @@
 #include "SuiteSounds.h"
 
 #include "calendar/CalendarFormat.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "settings/SettingsDomain.h"
 #include "sound/Sound.h"
 #include "sound/SoundService.h"
@@ -24,8 +24,8 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace SuiteSettings;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 namespace {
 

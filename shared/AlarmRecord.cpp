@@ -1,6 +1,6 @@
 #include "AlarmRecord.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsStore.h"
@@ -112,19 +112,19 @@ RecurringRead readRecurring(const QString& path)
         return out;
     case StoredFile::State::Damaged:
     case StoredFile::State::Unreadable:
-        logLine(u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.reason));
+        logLine(lcShared(), u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.reason));
         return out;
     case StoredFile::State::Good:
         break;
     }
     const auto parsed = tovana::PropertyList::parse(read.bytes);
     if (!parsed) {
-        logLine(u"recurring alarms: %1 cannot be read: %2"_s.arg(path, parsed.error()));
+        logLine(lcShared(), u"recurring alarms: %1 cannot be read: %2"_s.arg(path, parsed.error()));
         out.state = StoredFile::State::Damaged;
         return out;
     }
     if (parsed.value().metaType().id() != QMetaType::QVariantList) {
-        logLine(u"recurring alarms: %1 is not a list of alarms"_s.arg(path));
+        logLine(lcShared(), u"recurring alarms: %1 is not a list of alarms"_s.arg(path));
         out.state = StoredFile::State::Damaged;
         return out;
     }
@@ -133,12 +133,12 @@ RecurringRead readRecurring(const QString& path)
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QVariant& entry = entries.at(i);
         if (entry.metaType().id() != QMetaType::QVariantMap) {
-            logLine(u"recurring alarms: entry %1 of %2 is not an alarm; left out"_s.arg(i).arg(path));
+            logLine(lcShared(), u"recurring alarms: entry %1 of %2 is not an alarm; left out"_s.arg(i).arg(path));
             continue;
         }
         const AlarmRecord record = entry.toMap();
         if (const auto problem = alarmRecordProblem(record)) {
-            logLine(u"recurring alarms: entry %1 of %2 left out: %3"_s.arg(i).arg(path, *problem));
+            logLine(lcShared(), u"recurring alarms: entry %1 of %2 left out: %3"_s.arg(i).arg(path, *problem));
             continue;
         }
         records.append(record);
@@ -162,7 +162,7 @@ bool writeRecurringAlarms(const QList<AlarmRecord>& records, const tovana::Clock
         entries.append(record);
     const tovana::Result<QByteArray> xml = tovana::PropertyList::toXml(entries);
     if (!xml) {
-        logLine(u"recurring alarms: %1 was not written: %2"_s.arg(path, xml.error()));
+        logLine(lcShared(), u"recurring alarms: %1 was not written: %2"_s.arg(path, xml.error()));
         return false;
     }
     // A folder in the file's place is refused by the replacement itself.
@@ -170,11 +170,11 @@ bool writeRecurringAlarms(const QList<AlarmRecord>& records, const tovana::Clock
         QFileInfo(path).isDir() ? tovana::StoredFile::State::Missing : readRecurring(path).state;
     const auto written = tovana::StoredFile::replaceAfterRead(path, *xml, current, clock);
     if (!written) {
-        logLine(u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
+        logLine(lcShared(), u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
         return false;
     }
     if (!written->damagedCopy.isEmpty())
-        logLine(u"recurring alarms: the damaged %1 is kept as %2"_s.arg(path, written->damagedCopy));
+        logLine(lcShared(), u"recurring alarms: the damaged %1 is kept as %2"_s.arg(path, written->damagedCopy));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "SleepNotify.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "power/SleepWakeSource.h"
 #include "time/Clock.h"
 
@@ -38,7 +38,7 @@ void drop(Registration& state)
 
 void refused(const QString& reason)
 {
-    tovana::debugLine(u"Sleep notifications unavailable: %1"_s.arg(reason));
+    tovana::debugLine(lcShared(), u"Sleep notifications unavailable: %1"_s.arg(reason));
     std::fputs("Tovana IORegisterForSystemPower failed\n", stderr);
 }
 
@@ -56,12 +56,12 @@ int MyInstallSleepNotify(QObject* owner, std::function<void()> woke, tovana::Sle
     // Sleep needs no answer: nothing here holds it up, so it proceeds at once.
     state.woke = QObject::connect(&source, &tovana::SleepWakeSource::woke, owner,
                                   [&clock, woke = std::move(woke)] {
-                                      tovana::debugLine(u"Tovana updating from sleep"_s);
+                                      tovana::debugLine(lcShared(), u"Tovana updating from sleep"_s);
                                       clock.recheck();
                                       woke();
                                   });
     state.poweringOff = QObject::connect(&source, &tovana::SleepWakeSource::aboutToPowerOff, owner,
-                                         [] { tovana::logLine(u"SystemWill"_s); });
+                                         [] { tovana::logLine(lcShared(), u"SystemWill"_s); });
     source.start(owner, [generation = state.generation](const tovana::Status& started) {
         Registration& current = registration();
         if (started || current.generation != generation)
@@ -74,7 +74,7 @@ int MyInstallSleepNotify(QObject* owner, std::function<void()> woke, tovana::Sle
 
 int MyUninstallSleepNotify()
 {
-    tovana::logLine(u"Tovana uninstalled sleep notify"_s);
+    tovana::logLine(lcShared(), u"Tovana uninstalled sleep notify"_s);
     drop(registration());
     return 0;
 }
@@ -86,5 +86,5 @@ void NetInfo()
     // network locations; the host name and the one default location stand in.
     const QString text = u"Computer Name: %1\nLocal Host Name: %2\nCurrent Location: %3\n"_s.arg(
         computerName, computerName, u"Automatic"_s);
-    tovana::logLine(text);
+    tovana::logLine(lcShared(), text);
 }

@@ -1,6 +1,6 @@
 #include "TovanaLocationTable.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
@@ -45,17 +45,17 @@ ListRead readList(const QString& path)
         return out;
     case StoredFile::State::Damaged:
     case StoredFile::State::Unreadable:
-        logLine(u"Locations: %1"_s.arg(read.reason));
+        logLine(lcShared(), u"Locations: %1"_s.arg(read.reason));
         return out;
     case StoredFile::State::Good:
         break;
     }
     const tovana::Result<QVariant> parsed = tovana::PropertyList::parse(read.bytes);
     if (!parsed) {
-        logLine(u"Locations: %1: %2"_s.arg(path, parsed.error()));
+        logLine(lcShared(), u"Locations: %1: %2"_s.arg(path, parsed.error()));
         out.state = StoredFile::State::Damaged;
     } else if (parsed->typeId() != QMetaType::QVariantList) {
-        logLine(u"Locations: %1 holds no list"_s.arg(path));
+        logLine(lcShared(), u"Locations: %1 holds no list"_s.arg(path));
         out.state = StoredFile::State::Damaged;
     } else {
         out.list = parsed->toList();
@@ -68,7 +68,7 @@ ListRead readList(const QString& path)
 QString TovanaLocationTable::TovanaPathLocationFile()
 {
     const QString path = tovana::Paths::resolveSymlinks(tovana::Paths::map(u"~/Library/"_s + TovanaLocation));
-    debugLine(u"TovanaPathLocationFile=%1"_s.arg(path));
+    debugLine(lcShared(), u"TovanaPathLocationFile=%1"_s.arg(path));
     return path;
 }
 
@@ -81,7 +81,7 @@ std::optional<QVariantList> TovanaLocationTable::defaultLocations(const tovana::
 {
     const QString path = bundle.pathForResource(u"LocationsConfig"_s, u"plist"_s);
     std::optional<QVariantList> list = path.isEmpty() ? std::nullopt : readList(path).list;
-    logLine(list ? u"Default locations loaded"_s : u"Default locations failed to load"_s);
+    logLine(lcShared(), list ? u"Default locations loaded"_s : u"Default locations failed to load"_s);
     return list;
 }
 
@@ -99,12 +99,12 @@ std::optional<QVariantList> TovanaLocationTable::TovanaLoadLocationFile(const to
 
     const QString older = TovanaPathLocationFile();
     const QString newer = newerLocationFile();
-    debugLine(u"location path=%1"_s.arg(older), 2);
+    debugLine(lcShared(), u"location path=%1"_s.arg(older), 2);
 
-    debugLine(u"Trying: %1"_s.arg(newer), 2);
+    debugLine(lcShared(), u"Trying: %1"_s.arg(newer), 2);
     if (isRegularFile(newer)) {
         if (std::optional<QVariantList> list = readList(newer).list) {
-            debugLine(u"Restored Locations from: %1"_s.arg(newer));
+            debugLine(lcShared(), u"Restored Locations from: %1"_s.arg(newer));
             return list;
         }
     } else if (QFileInfo::exists(newer) && !QFileInfo(newer).isDir()) {
@@ -112,7 +112,7 @@ std::optional<QVariantList> TovanaLocationTable::TovanaLoadLocationFile(const to
     }
     if (isRegularFile(older)) {
         if (std::optional<QVariantList> list = readList(older).list) {
-            debugLine(u"Restored Locations from Path = %1"_s.arg(older));
+            debugLine(lcShared(), u"Restored Locations from Path = %1"_s.arg(older));
             return list;
         }
     }
@@ -131,7 +131,7 @@ QString TovanaLocationTable::saveTarget()
 bool TovanaLocationTable::TovanaSaveLocationTable(const QVariantList& locations, const tovana::Clock& clock)
 {
     const QString target = saveTarget();
-    debugLine(u"Saving locations: %1"_s.arg(target), 2);
+    debugLine(lcShared(), u"Saving locations: %1"_s.arg(target), 2);
     const tovana::Result<QByteArray> xml = tovana::PropertyList::toXml(locations);
     tovana::Status written = xml ? tovana::Status()
                                  : tovana::Status::failure(u"the list holds values a property list cannot"_s);
@@ -145,13 +145,13 @@ bool TovanaLocationTable::TovanaSaveLocationTable(const QVariantList& locations,
         if (!replaced)
             written = tovana::Status::failure(replaced.error());
         else if (!replaced->damagedCopy.isEmpty())
-            logLine(u"Locations: the damaged %1 is kept as %2"_s.arg(target, replaced->damagedCopy));
+            logLine(lcShared(), u"Locations: the damaged %1 is kept as %2"_s.arg(target, replaced->damagedCopy));
     }
     if (!written) {
-        logLine(u"Unable to write: %1 (%2)"_s.arg(target, written.error()));
+        logLine(lcShared(), u"Unable to write: %1 (%2)"_s.arg(target, written.error()));
         QApplication::beep();
         return false;
     }
-    debugLine(u"Locations Saved."_s);
+    debugLine(lcShared(), u"Locations Saved."_s);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "kelApplHelp.h"
 
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "sound/SoundService.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ void kelApplHelp::ShowHelpPage(const QString& page)
     if (!folder.isEmpty() && !page.isEmpty())
         path = pageIsPlain ? QDir(folder).filePath(page) : QString();
     if (path.isEmpty() || !QFileInfo::exists(path) || !m_desktop.open(path)) {
-        tovana::logLine(u"Help missing: %1"_s.arg(path.isEmpty() ? page : path));
+        tovana::logLine(lcShared(), u"Help missing: %1"_s.arg(path.isEmpty() ? page : path));
         m_sound.systemBeep();
     }
 }

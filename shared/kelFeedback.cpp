@@ -4,7 +4,7 @@
 
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "time/Clock.h"
 
 #include <QDateTime>
@@ -106,7 +106,7 @@ void kelFeedback::kelSendFeedBackViaMail(const QString& version, const QString& 
 {
     const QUrl url = address(currentFacts(product, version, clock), to);
     const QString text = url.isValid() ? url.toString(QUrl::FullyEncoded) : to;
-    tovana::debugLine(u"URL: %1"_s.arg(text));
+    tovana::debugLine(lcShared(), u"URL: %1"_s.arg(text));
     if (!url.isValid() || !desktop.openAddress(url))
-        tovana::logLine(u"Bad feedback URL: %1"_s.arg(text));
+        tovana::logLine(lcShared(), u"Bad feedback URL: %1"_s.arg(text));
 }

@@ -1,7 +1,7 @@
 #include "kelPaths.h"
 
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "paths/Paths.h"
 
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcShared, "tovana.shared")
 
 namespace {
 
@@ -49,7 +51,7 @@ void kelPaths::kelMakeDirIfNeeded(const QString& path)
         return;
     // mkdir, not mkpath: a missing parent means the place is not ours to make.
     if (!QDir().mkdir(path))
-        tovana::logLine(u"kelMakeDirIfNeeded: Error creating path: %1"_s.arg(path));
+        tovana::logLine(lcShared(), u"kelMakeDirIfNeeded: Error creating path: %1"_s.arg(path));
 }
 
 QString kelPaths::kelGetLocalNorvaneSupportDir()
@@ -77,7 +79,7 @@ void kelPaths::kelShowSystemTovanaThemeFolder(tovana::DesktopServices& desktop)
     const QString themes = QDir(kelGetLocalNorvaneSupportDir()).filePath(themesFolderName());
     kelMakeDirIfNeeded(themes);
     if (const tovana::Status opened = desktop.open(themes); !opened)
-        tovana::logLine(u"kelShowSystemTovanaThemeFolder: %1"_s.arg(opened.error()));
+        tovana::logLine(lcShared(), u"kelShowSystemTovanaThemeFolder: %1"_s.arg(opened.error()));
 }
 
 std::optional<QStringList> kelPaths::TovanaThemesList()

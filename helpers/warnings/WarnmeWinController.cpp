@@ -11,6 +11,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcWarnings, "tovana.helpers.warnings")
+
+} // namespace
+
 WarnmeWinController::WarnmeWinController(const TovanaWarningsServices& services, QObject* parent)
     : QObject(parent), m_services(services), m_notifications(services.notifications), m_workspace(services.workspace)
 {
@@ -29,11 +35,12 @@ void WarnmeWinController::awakeFromNib()
         this, TovanaWarnmeFiredNotification, [this](const tovana::Notification& n) { newWarnme(n); });
     const tovana::Status quit = m_notifications.addObserver(this, TovanaQuitAllNotification,
                                                             [](const tovana::Notification&) {
-                                                                tovana::logLine(u"Tovana 2 Warnings: quit all"_s);
+                                                                tovana::logLine(lcWarnings(),
+                                                                                u"Tovana 2 Warnings: quit all"_s);
                                                                 QCoreApplication::quit();
                                                             });
     if (!fired || !quit)
-        tovana::logLine(u"Tovana 2 Warnings cannot hear the other programs: %1"_s.arg(
+        tovana::logLine(lcWarnings(), u"Tovana 2 Warnings cannot hear the other programs: %1"_s.arg(
             !fired ? fired.error() : quit.error()));
 }
 
@@ -47,6 +54,6 @@ void WarnmeWinController::newWarnme(const tovana::Notification& notification)
 {
     const QVariantMap alarm = notification.userInfo.toMap();
     const QString title = alarm.value(u"TimerTitle"_s).toString();
-    tovana::logLine(u"Tovana 2 Warnings received an alarm%1: the alarm window is not built yet"_s.arg(
+    tovana::logLine(lcWarnings(), u"Tovana 2 Warnings received an alarm%1: the alarm window is not built yet"_s.arg(
         title.isEmpty() ? QString() : u" \"%1\""_s.arg(title)));
 }

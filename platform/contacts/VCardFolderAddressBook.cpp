@@ -1,8 +1,8 @@
 #include "contacts/VCardFolderAddressBook.h"
 
-#include "contacts/ContactsLog.h"
 #include "contacts/VCardReader.h"
 #include "core/LocalFileRead.h"
+#include "log/Log.h"
 #include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
 
@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 namespace tovana {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcContacts, "tovana.contacts")
 
 bool isCardFile(const QString& name)
 {
@@ -41,7 +43,7 @@ QStringList VCardFolderAddressBook::cardFiles() const
     QStringList files;
     const QDir top(m_folder);
     if (!top.exists()) {
-        contacts::debugLine(u"No address book folder at %1"_s.arg(m_folder));
+        debugLine(lcContacts(), u"No address book folder at %1"_s.arg(m_folder));
         return files;
     }
     // Entries are listed, not opened: a FIFO or device among them is refused
@@ -75,7 +77,7 @@ QList<Person> VCardFolderAddressBook::people() const
             if (read.ok()) {
                 VCardReader::Outcome cards = VCardReader::read(read.bytes);
                 for (const QString& problem : std::as_const(cards.problems))
-                    contacts::logLine(u"%1: %2"_s.arg(path, problem));
+                    logLine(lcContacts(), u"%1: %2"_s.arg(path, problem));
                 file.people = std::move(cards.people);
             }
             cached = m_files.insert(path, std::move(file));

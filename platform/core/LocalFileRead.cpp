@@ -1,6 +1,6 @@
 #include "core/LocalFileRead.h"
 
-#include "log/Log.h"
+#include "core/CoreLog.h"
 
 #include <QFile>
 
@@ -35,7 +35,7 @@ private:
 
 LocalFileRead refused(const QString& path, const QString& reason)
 {
-    logLine(u"Cannot read %1: %2"_s.arg(path, reason));
+    logLine(lcCore(), u"Cannot read %1: %2"_s.arg(path, reason));
     return {LocalFileRead::Outcome::Refused, {}, reason};
 }
 

@@ -9,6 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcDialogs, "tovana.dialogs")
+
+} // namespace
+
 namespace tovana {
 
 namespace {
@@ -19,7 +25,7 @@ public:
              Done done) override
     {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            logLine(u"The question \"%1\" cannot be shown: no graphical session"_s.arg(title));
+            logLine(lcDialogs(), u"The question \"%1\" cannot be shown: no graphical session"_s.arg(title));
             done(Answer::NotShown);
             return;
         }

@@ -3,6 +3,7 @@
 #include "MenuBarNames.h"
 
 #include "core/GuiThread.h"
+#include "log/Log.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -20,8 +21,7 @@ namespace tovana {
 
 namespace {
 
-// Debug lines (a poll that found no server) are off unless asked for.
-Q_LOGGING_CATEGORY(lcMenuBarClient, "tovana.menubar.client", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMenuBarClient, "tovana.menubar.client")
 
 // A private connection per bus address: the process's shared session
 // connection may deliver a new connection's first messages out of order with
@@ -126,7 +126,7 @@ bool usable(QObject* context, const MenuBarClient::StatusHandler& done)
 MenuBarStatus statusFrom(const Reply& reply, const QString& method)
 {
     if (!reply.answered) {
-        qCDebug(lcMenuBarClient).noquote() << u"The menu-bar server did not answer %1: %2"_s.arg(method, reply.error);
+        debugLine(lcMenuBarClient(), u"The menu-bar server did not answer %1: %2"_s.arg(method, reply.error));
         return MenuBarStatus::NoServer;
     }
     bool ok = false;

@@ -32,6 +32,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "tovana.settings")
+
+} // namespace
+
 namespace tovana {
 namespace {
 
@@ -41,7 +47,7 @@ constexpr int lockWaitMs = 2000;
 
 void logFor(const QString& domain, const QString& text)
 {
-    logLine(u"Settings domain \""_s + domain + u"\": "_s + text);
+    logLine(lcSettings(), u"Settings domain \""_s + domain + u"\": "_s + text);
 }
 
 bool isSafeDomainName(const QString& name)
@@ -343,7 +349,8 @@ QString SettingsStore::standardName() const
     static QString lastLogged;
     if (derived != lastLogged) {
         lastLogged = derived;
-        logLine(u"No standard settings domain was set; using \""_s + derived + u"\" from the application object"_s);
+        logLine(lcSettings(),
+                u"No standard settings domain was set; using \""_s + derived + u"\" from the application object"_s);
     }
     return derived;
 }
@@ -889,7 +896,8 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
         m_pending.clear();
         m_pendingRemove.clear();
     }
-    debugLine(u"Settings domain \""_s + m_name + (wrote ? u"\" written"_s : u"\" already up to date"_s), 2);
+    debugLine(lcSettings(),
+              u"Settings domain \""_s + m_name + (wrote ? u"\" written"_s : u"\" already up to date"_s), 2);
     return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include "sound/HelperProgram.h"
 
-#include "log/Log.h"
+#include "sound/SoundLog.h"
 #include "paths/Paths.h"
 #include "sound/SoundPlayback.h"
 #include "storage/StoredFile.h"
@@ -38,7 +38,8 @@ public:
             const QByteArray text = m_process->readAllStandardError();
             if (!m_failed && (text.startsWith("ERROR") || text.contains("\nERROR"))) {
                 m_failed = true;
-                logLine(u"the player could not play \"%1\": %2"_s.arg(m_path, QString::fromLocal8Bit(text).trimmed()));
+                logLine(lcSound(),
+                        u"the player could not play \"%1\": %2"_s.arg(m_path, QString::fromLocal8Bit(text).trimmed()));
             }
         });
         connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
@@ -46,7 +47,8 @@ public:
         });
         connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart) {
-                logLine(u"could not start the sound player for \"%1\": %2"_s.arg(m_path, m_process->errorString()));
+                logLine(lcSound(),
+                        u"could not start the sound player for \"%1\": %2"_s.arg(m_path, m_process->errorString()));
                 endLater(false);
             }
         });
@@ -127,7 +129,7 @@ public:
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
             QApplication::beep();
         else
-            logLine(u"no beep: no sound theme and no window system"_s);
+            logLine(lcSound(), u"no beep: no sound theme and no window system"_s);
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "sound/HelperProgram.h"
 
-#include "log/Log.h"
+#include "sound/SoundLog.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -46,7 +46,7 @@ public:
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart) {
-                logLine(u"could not start the speech engine: %1"_s.arg(process->errorString()));
+                logLine(lcSound(), u"could not start the speech engine: %1"_s.arg(process->errorString()));
                 process->deleteLater();
             }
         });

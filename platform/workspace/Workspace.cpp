@@ -124,7 +124,8 @@ std::optional<QVariantMap> descriptionIn(const QDBusMessage& message)
 std::optional<tovana::RunningApplication> fromDescribeReply(const QDBusMessage& reply, const QString& busName)
 {
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        tovana::debugLine(u"workspace: %1 did not describe itself (%2)"_s.arg(busName, reply.errorMessage()));
+        tovana::debugLine(lcWorkspace(),
+                          u"workspace: %1 did not describe itself (%2)"_s.arg(busName, reply.errorMessage()));
         return std::nullopt;
     }
     const std::optional<QVariantMap> map = descriptionIn(reply);
@@ -409,7 +410,7 @@ void Workspace::announceOrHandOver(const Bundle& bundle, const QString& processN
                              launched();
                              return;
                          }
-                         logLine(announced.error());
+                         logLine(lcWorkspace(), announced.error());
                          findApplication(
                              processName, guard,
                              [this, processName, windows, guard, launched](const std::optional<RunningApplication>& other) {
@@ -417,7 +418,8 @@ void Workspace::announceOrHandOver(const Bundle& bundle, const QString& processN
                                      launched();
                                      return;
                                  }
-                                 logLine(u"%1 runs already (process %2): bringing it to the front and quitting"_s
+                                 logLine(lcWorkspace(),
+                                         u"%1 runs already (process %2): bringing it to the front and quitting"_s
                                              .arg(processName)
                                              .arg(other->processId));
                                  activateApplication(processName, windows, guard,
@@ -500,7 +502,7 @@ void Workspace::announceLaunched(const Bundle& bundle, const QString& processNam
         if (!d->connection.send(notice))
             qCWarning(lcWorkspace).noquote() << u"\"%1\" runs, but its launch notice could not be sent (%2)"_s.arg(
                 me.processName, d->connection.lastError().message());
-        debugLine(u"workspace: \"%1\" announced as %2"_s.arg(me.processName, me.busName));
+        debugLine(lcWorkspace(), u"workspace: \"%1\" announced as %2"_s.arg(me.processName, me.busName));
         if (guard)
             done({});
     });
@@ -709,7 +711,7 @@ Result<qint64> Workspace::openApplication(const QString& bundlePath, const QStri
     qint64 pid = 0;
     if (!process.startDetached(&pid))
         return R::failure(u"could not start \"%1\" (%2)"_s.arg(program, process.errorString()));
-    debugLine(u"workspace: started \"%1\" as process %2"_s.arg(program).arg(pid));
+    debugLine(lcWorkspace(), u"workspace: started \"%1\" as process %2"_s.arg(program).arg(pid));
     return pid;
 }
 
@@ -733,7 +735,7 @@ void Workspace::receiveNotice(const QVariantMap& description, const QString& sen
 
 void Workspace::activateHere(Windows windows)
 {
-    debugLine(windows == Windows::All ? u"workspace: asked to bring every window to the front"_s
+    debugLine(lcWorkspace(), windows == Windows::All ? u"workspace: asked to bring every window to the front"_s
                                       : u"workspace: asked to bring the front window forward"_s);
     if (d->activationHandler)
         d->activationHandler(windows);

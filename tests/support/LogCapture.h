@@ -6,8 +6,10 @@
 
 namespace tovana::test {
 
-// Collects the suite's log lines (category "tovana" and every "tovana.*") for its lifetime and
-// keeps every message off the console meanwhile. One at a time.
+// Collects the suite's log lines (every category "tovana" or "tovana.<...>":
+// each folder of the suite logs in one of its own) for its lifetime, debug
+// lines and warnings alike, and keeps every message off the console
+// meanwhile. One at a time.
 class LogCapture {
 public:
     LogCapture();

@@ -12,8 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QEventLoop;
-
 namespace tovana {
 class DistributedNotificationCenter;
 class NotificationCenter;
@@ -48,9 +46,9 @@ public:
     QStringList names() const;
     void clear() { m_notifications.clear(); }
 
-    // Runs the event loop until `done` holds (asked now and after each
-    // arrival) or the timeout has passed; returns whether it holds.
-    // Distributed notifications arrive only through the event loop.
+    // Runs the event loop (QTest::qWaitFor) until `done` holds or the timeout
+    // has passed; returns whether it holds. Distributed notifications arrive
+    // only through the event loop.
     bool waitUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
     bool waitForCount(qsizetype wanted, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -60,8 +58,6 @@ private:
 
     Status m_status;
     QList<Notification> m_notifications;
-    QEventLoop* m_waiting = nullptr;
-    const std::function<bool()>* m_done = nullptr;
 };
 
 } // namespace tovana::test

@@ -3,7 +3,6 @@
 #include "NotificationRecorder.h"
 #include "PrivateBus.h"
 #include "TestSupport.h"
-#include "WaitUntil.h"
 
 #include "bundle/Bundle.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -11,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ protected:
         QObject context;
         workspace->findApplication(processName, &context,
                                    [&](const std::optional<RunningApplication>& app) { answer = app; });
-        EXPECT_TRUE(tovana::test::waitUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
         return answer.value_or(std::nullopt);
     }
 

@@ -4,7 +4,6 @@
 #include "NotificationRecorder.h"
 #include "PrivateBus.h"
 #include "TestSupport.h"
-#include "WaitUntil.h"
 
 #include "bundle/Bundle.h"
 #include "notify/NotificationCenter.h"
@@ -18,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -38,7 +38,6 @@ using tovana::Status;
 using tovana::Workspace;
 using tovana::test::ChildProcess;
 using tovana::test::NotificationRecorder;
-using tovana::test::waitUntil;
 
 namespace {
 
@@ -53,7 +52,8 @@ auto onWorkerThread(Work work) -> decltype(work())
         result = work();
         done = true;
     });
-    waitUntil([&] { return done.load(); }, std::chrono::seconds(30));
+    // join() below waits for whatever is left.
+    (void)QTest::qWaitFor([&] { return done.load(); }, 30000);
     worker.join();
     return std::move(*result);
 }
@@ -87,7 +87,7 @@ Status announce(Workspace& workspace, const Bundle& bundle, const QString& proce
     QObject context;
     workspace.announceLaunched(bundle, processName, &context, [&](const Status& status) { answer = status; });
     EXPECT_FALSE(answer.has_value()) << "answered from inside the call";
-    EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << "no answer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "no answer";
     return answer.value_or(Status::failure(u"no answer"_s));
 }
 
@@ -147,7 +147,7 @@ protected:
         QObject context;
         workspace->findApplication(processName, &context,
                                    [&](const std::optional<RunningApplication>& app) { answer = app; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << "no answer about " << processName.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "no answer about " << processName.toStdString();
         return answer.value_or(std::nullopt);
     }
 
@@ -156,7 +156,7 @@ protected:
         std::optional<Status> answer;
         QObject context;
         workspace->activateApplication(processName, windows, &context, [&](const Status& s) { answer = s; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
         return answer.value_or(Status::failure(u"no answer"_s));
     }
 
@@ -301,7 +301,7 @@ TEST_F(WorkspaceTest, AnswersForItsOwnProgramFromAWorkerThread)
     const Status activated = onWorkerThread(
         [&] { return workspace->activateApplicationBlocking(u"Self Probe"_s, Workspace::Windows::All); });
     EXPECT_TRUE(activated) << activated.error().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !requests.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requests.empty(); }, 10000));
     EXPECT_EQ(requests, std::vector<Workspace::Windows>{Workspace::Windows::All});
     EXPECT_TRUE(onMainThread);
 }
@@ -404,7 +404,7 @@ TEST_F(WorkspaceTest, WithoutABusFindsNothingAndCannotAnnounce)
         EXPECT_TRUE(apps.isEmpty());
     });
     EXPECT_FALSE(answered) << "answers come later, never from inside the call";
-    EXPECT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
 }
 
 // Waiting on the GUI thread is a programming error: a debug build stops at
@@ -440,7 +440,7 @@ TEST_F(WorkspaceTest, TheWaitingCallsRefuseTheGuiThreadAndTheOthersAnswerLater)
     workspace->activateApplication(u"Probe Alpha"_s, Workspace::Windows::Front, &context,
                                    [&](const Status&) { activated = true; });
     EXPECT_FALSE(listed || activated) << "answered from inside the call";
-    EXPECT_TRUE(waitUntil([&] { return listed && activated; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed && activated; }, 10000));
 }
 
 TEST(WorkspaceBusNames, AreValidBusNamesMadeFromTheBundleIdentifier)

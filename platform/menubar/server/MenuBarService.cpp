@@ -6,7 +6,7 @@
 
 #include "menubar/StatusBar.h"
 
-#include "log/Log.h"
+#include "ServerLog.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -72,7 +72,7 @@ int MenuBarService::Snapshot(const QString& pngPath)
         return int(MenuBarStatus::BadRequest);
     const QPixmap picture = m_bar.grab();
     if (picture.isNull() || !picture.save(pngPath, "PNG")) {
-        logLine(u"The snapshot of the bar could not be written to \"%1\""_s.arg(pngPath));
+        logLine(lcMenuBarServer(), u"The snapshot of the bar could not be written to \"%1\""_s.arg(pngPath));
         return int(MenuBarStatus::Failed);
     }
     return int(MenuBarStatus::Ok);

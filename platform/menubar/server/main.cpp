@@ -19,7 +19,7 @@
 #include "menubar/MenuExtra.h"
 #include "menubar/StatusBar.h"
 
-#include "log/Log.h"
+#include "ServerLog.h"
 #include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
@@ -40,6 +40,8 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcMenuBarServer, "tovana.menubar.server")
 using namespace tovana;
 
 namespace {
@@ -189,7 +191,7 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
 {
     QDBusConnection bus = serverConnection();
     if (!bus.isConnected()) {
-        logLine(u"tovana-menubar: no session bus: "_s + bus.lastError().message());
+        logLine(lcMenuBarServer(), u"tovana-menubar: no session bus: "_s + bus.lastError().message());
         return 1;
     }
     // The server's own settings, made here and handed in; installed for the
@@ -214,11 +216,12 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
 
     // The object first: a client that sees the name may call at once.
     if (!bus.registerObject(menuBarNames::objectPath(), &service, QDBusConnection::ExportAllSlots)) {
-        logLine(u"tovana-menubar: cannot offer %1 on the session bus"_s.arg(menuBarNames::objectPath()));
+        logLine(lcMenuBarServer(),
+                u"tovana-menubar: cannot offer %1 on the session bus"_s.arg(menuBarNames::objectPath()));
         return 1;
     }
     if (!quitOnSignals(&app))
-        logLine(u"tovana-menubar: SIGTERM and SIGINT will not end the server cleanly"_s);
+        logLine(lcMenuBarServer(), u"tovana-menubar: SIGTERM and SIGINT will not end the server cleanly"_s);
 
     // The bar shows once the bus name is ours; the event loop runs meanwhile.
     // DBUS_NAME_FLAG_DO_NOT_QUEUE, and nothing but becoming the primary owner
@@ -233,7 +236,8 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
         const bool owned = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
                            && reply.arguments().constFirst().toUInt() == 1;
         if (!owned) {
-            logLine(reply.type() == QDBusMessage::ReplyMessage
+            logLine(lcMenuBarServer(),
+                    reply.type() == QDBusMessage::ReplyMessage
                         ? u"tovana-menubar: another menu-bar server owns %1 on this session bus; this one stops"_s.arg(
                               menuBarNames::busName())
                         : u"tovana-menubar: cannot take %1 on the session bus: %2"_s.arg(menuBarNames::busName(),
@@ -245,7 +249,7 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
         bar.show();
         if (!parser.isSet(u"no-restore"_s))
             host.restore();
-        logLine(u"tovana-menubar: ready on %1"_s.arg(menuBarNames::busName()));
+        logLine(lcMenuBarServer(), u"tovana-menubar: ready on %1"_s.arg(menuBarNames::busName()));
     });
 
     const int result = app.exec();

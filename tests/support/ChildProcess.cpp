@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 
-#include "WaitUntil.h"
+#include <QTest>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -47,12 +47,12 @@ QString ChildProcess::errors()
 
 bool ChildProcess::waitForOutput(const QString& text, std::chrono::milliseconds timeout)
 {
-    return waitUntil([&] { return output().contains(text); }, timeout);
+    return QTest::qWaitFor([&] { return output().contains(text); }, int(timeout.count()));
 }
 
 bool ChildProcess::waitForErrors(const QString& text, std::chrono::milliseconds timeout)
 {
-    return waitUntil([&] { return errors().contains(text); }, timeout);
+    return QTest::qWaitFor([&] { return errors().contains(text); }, int(timeout.count()));
 }
 
 void ChildProcess::write(const QByteArray& bytes)
@@ -62,7 +62,7 @@ void ChildProcess::write(const QByteArray& bytes)
 
 bool ChildProcess::waitForExit(std::chrono::milliseconds timeout)
 {
-    const bool ended = waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeout);
+    const bool ended = QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, int(timeout.count()));
     drain();
     return ended;
 }
