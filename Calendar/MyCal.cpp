@@ -10,6 +10,8 @@
 #include "settings/SettingsDomain.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -28,9 +30,15 @@ CalendarSettings calendarSettings(const tovana::SettingsDomain& suite)
 
 class MyCal::CalendarWindow : public QWidget {
 public:
-    explicit CalendarWindow(MyCal& owner) : m_owner(owner)
+    CalendarWindow(MyCal& owner, const QString& whatComes) : m_owner(owner)
     {
         setWindowTitle(u"Calendar"_s);
+        auto* layout = new QVBoxLayout(this);
+        auto* text = new QLabel(whatComes, this);
+        text->setTextFormat(Qt::PlainText);
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        layout->addWidget(text);
         resize(320, 240);
     }
 
@@ -76,11 +84,14 @@ QWidget* MyCal::window()
     m_suite.refresh();
     const CalendarSettings settings = calendarSettings(m_suite);
     m_windowType = settings.windowType;
-    m_window = std::make_unique<CalendarWindow>(*this);
+    const int months = qBound(1, settings.layoutTag, 12);
+    m_window = std::make_unique<CalendarWindow>(
+        *this, months == 1 ? u"The month calendar comes here."_s
+                           : u"The calendar of %1 months comes here."_s.arg(months));
     if (m_windowType == 3)
         m_window->setWindowFlag(Qt::FramelessWindowHint);
     tovana::logLine(lcCalendar(), u"The calendar window will show %1 month(s) here, in a window of type %2"_s.arg(
-                                      qBound(1, settings.layoutTag, 12))
+                                      months)
                                       .arg(m_windowType));
 
     const auto update = [this](const tovana::Notification&) { UpdateCalChange(); };

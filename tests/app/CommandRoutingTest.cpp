@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "ApplicationMenu.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -7,6 +8,7 @@
 
 #include "settings/SettingsDomain.h"
 
+#include <QMenu>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -156,6 +158,38 @@ TEST(CommandRouting, QuitAllRemovesTheSwitcherAndTheClockButLeavesTheToDoList)
                    : QList<tovana::RecordingDesktopServices::Request>{};
         EXPECT_EQ(app->desktop.requests(), revealed);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApplicationMenu, ItsWindowCommandsAreGreyedOutWhileTheirWindowsShow)
+{
+    const std::unique_ptr<AppHarness> app = launchedApplication();
+    ApplicationMenu menu(app->controller(), app->appBundle.bundle());
+    const auto item = [&](const QString& title) -> QAction* {
+        for (QAction* action : menu.menu()->actions())
+            if (action->text() == title)
+                return action;
+        ADD_FAILURE() << "no item " << title.toStdString();
+        return nullptr;
+    };
+    QAction* calendar = item(u"Calendar Window…"_s);
+    QAction* stopWatch = item(u"Stop Watch Window…"_s);
+    ASSERT_TRUE(calendar && stopWatch);
+
+    calendar->trigger();
+    stopWatch->trigger();
+    emit menu.menu()->aboutToShow();
+    EXPECT_FALSE(calendar->isEnabled());
+    EXPECT_FALSE(stopWatch->isEnabled());
+    EXPECT_TRUE(item(u"Alarms & Chimes…"_s)->isEnabled());
+
+    app->controller().orderCalendar();
+    emit menu.menu()->aboutToShow();
+    EXPECT_TRUE(calendar->isEnabled());
+    EXPECT_FALSE(stopWatch->isEnabled());
 }
 
 } // namespace
