@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -278,7 +279,8 @@ ICalendarText::Contents ICalendarText::arrayFromVCALENDAR(QStringView text)
         bool heldComponent = false; // a VCALENDAR that held a finished component
     };
     std::vector<Open> open;
-    int skipped = 0; // depth of components skipped for being nested too deep
+    // The components skipped for being nested too deep, innermost last.
+    std::vector<QString> skipped;
     bool toldTooDeep = false;
 
     const auto finishCalendar = [&](Open& calendar) {
@@ -340,9 +342,22 @@ ICalendarText::Contents ICalendarText::arrayFromVCALENDAR(QStringView text)
         const bool ends = !begins && name.compare(u"END", Qt::CaseInsensitive) == 0;
         if (begins || ends) {
             const QString kind = property.value.trimmed().toUpper();
-            if (skipped > 0) {
-                skipped += begins ? 1 : -1;
-                return;
+            if (!skipped.empty()) {
+                if (begins) {
+                    skipped.push_back(kind);
+                    return;
+                }
+                if (skipped.back() == kind) {
+                    skipped.pop_back();
+                    return;
+                }
+                const bool namesAnOpenOne = std::any_of(open.cbegin(), open.cend(), [&kind](const Open& o) {
+                    return o.component.name == kind;
+                });
+                if (!namesAnOpenOne)
+                    return;
+                // It ends something the skipped ones are inside of.
+                skipped.clear();
             }
             if (ends) {
                 std::size_t at = open.size();
@@ -364,7 +379,7 @@ ICalendarText::Contents ICalendarText::arrayFromVCALENDAR(QStringView text)
                 if (!toldTooDeep)
                     logLine(u"arrayFromVCALENDAR: components nested deeper than %1 are skipped"_s.arg(maxNesting));
                 toldTooDeep = true;
-                skipped = 1;
+                skipped.push_back(kind);
                 return;
             }
             if (kind == u"VCALENDAR") {
@@ -380,7 +395,7 @@ ICalendarText::Contents ICalendarText::arrayFromVCALENDAR(QStringView text)
             open.push_back({ICalComponent{kind, {}, {}}, false});
             return;
         }
-        if (skipped > 0)
+        if (!skipped.empty())
             return;
         if (open.empty()) {
             logLine(u"arrayFromVCAL ? (%1):\r %2 - %3"_s.arg(line.left(80), name, property.value.left(80)));

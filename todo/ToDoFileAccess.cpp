@@ -15,8 +15,12 @@ bool canWrite(const QString& path)
         info = QFileInfo(info.symLinkTarget());
     if (info.exists() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
         return false;
-    const QString folder = info.absolutePath();
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    // Missing folders are made on the way: the nearest one that exists decides.
+    QDir folder(info.absolutePath());
+    while (!folder.exists() && !folder.isRoot())
+        if (!folder.cdUp())
+            break;
+    return ::access(QFile::encodeName(folder.absolutePath()).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace ToDoFileAccess

@@ -133,6 +133,13 @@ QList<TreeNodePtr> TreeNode::minimumNodeCoverFromNodesInArray(const QList<TreeNo
             cover.append(node);
         drop(node.get());
     }
+    // An ancestor found after its descendant covers it too: a dragged item
+    // and, later in the list, the group above its group move as that group.
+    cover.removeIf([&cover](const TreeNodePtr& node) {
+        return std::any_of(cover.cbegin(), cover.cend(), [&node](const TreeNodePtr& other) {
+            return other != node && node->isDescendantOfNode(other.get());
+        });
+    });
     return cover;
 }
 
