@@ -1,7 +1,17 @@
+#include "WarningsLaunchServices.h"
+#include "WarningsServices.h"
 #include "WarnmeWinController.h"
 
+#include "TovanaPrefs.h"
+
+#include "bundle/Bundle.h"
+#include "desktop/DesktopServices.h"
+#include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
+#include "sound/SoundService.h"
+#include "sound/SpeechService.h"
+#include "time/Clock.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -15,12 +25,37 @@ int main(int argc, char** argv)
     // The suite knows the application by this name; the kernel's own process
     // name is cut to 15 bytes and is never asked.
     QCoreApplication::setApplicationName(WarnmeWinController::processName());
-    // It reads the alarm settings and colours of the suite.
-    tovana::SettingsDomain::setStandardDomainName(u"com.norvane.Tovana2"_s);
+    // The window is closed by the controller, which ends the application then.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    WarnmeWinController controller(tovana::DistributedNotificationCenter::defaultCenter(),
-                                   tovana::Workspace::shared());
+    // The only place the process's own services are asked for.
+    tovana::Workspace& workspace = tovana::Workspace::shared();
+    const std::unique_ptr<WarningsLaunchServices> launching = WarningsLaunchServices::onWorkspace(workspace);
+    WarningsServices services{
+        tovana::systemClock(),
+        tovana::DistributedNotificationCenter::defaultCenter(),
+        tovana::SoundService::system(),
+        tovana::SpeechService::system(),
+        tovana::DesktopServices::system(),
+        *launching,
+        tovana::SettingsDomain::named(appTovanaPrefs),
+        tovana::KeyboardState::current(),
+    };
+
+    const tovana::Bundle bundle = tovana::Bundle::mainBundle();
+    WarnmeWinController controller(services, bundle);
+    QObject::connect(&controller, &WarnmeWinController::terminateRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     controller.awakeFromNib();
-    QTimer::singleShot(0, &controller, &WarnmeWinController::applicationDidFinishLaunching);
+    // What is left of the command line once Qt took its own options.
+    for (int i = 1; i < argc; ++i)
+        controller.applicationOpenFile(QString::fromLocal8Bit(argv[i]));
+
+    // Announced from the running event loop, once the observer is in place;
+    // a second copy brings this one's window to the front and quits.
+    QTimer::singleShot(0, &controller, [&] {
+        workspace.announceOrHandOver(bundle, WarnmeWinController::processName(), tovana::Workspace::Windows::All,
+                                     &controller, [] {});
+    });
     return app.exec();
 }
