@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -92,8 +93,23 @@ void WarnmeWindow::appendRuns(const QList<WarnmeEngine::Run>& runs)
             format.setForeground(run.foreground);
         if (run.background.isValid())
             format.setBackground(run.background);
-        // insertText() takes the text as it is: no markup is looked for.
-        cursor.insertText(run.text, format);
+        // A header's line is a band of its background across the view; the
+        // lines after it start plain again.
+        const bool band = run.font == WarnmeEngine::Font::Header && run.background.isValid();
+        const QStringList lines = run.text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                cursor.insertBlock(QTextBlockFormat(), format);
+            if (lines[i].isEmpty())
+                continue;
+            if (band) {
+                QTextBlockFormat block = cursor.blockFormat();
+                block.setBackground(run.background);
+                cursor.setBlockFormat(block);
+            }
+            // insertText() takes the text as it is: no markup is looked for.
+            cursor.insertText(lines[i], format);
+        }
     }
     m_message->verticalScrollBar()->setValue(m_message->verticalScrollBar()->maximum());
 }
