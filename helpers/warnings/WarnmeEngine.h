@@ -75,7 +75,6 @@ public:
     QString plainText() const;
     // The latest title used, empty before the first.
     QString windowTitle() const { return m_windowTitle; }
-    const AlarmPresentation& current() const { return m_current; }
     AlarmSoundRepeater& sound() { return *m_sound; }
 
     // Localised text of the window for an English key: the key itself when
