@@ -66,9 +66,8 @@ QString describeObject(const Notification& notification)
 
 } // namespace
 
-ApplicationController::ApplicationController(tovana::DistributedNotificationCenter& notifications,
-                                             tovana::Workspace& workspace, QObject* parent)
-    : QObject(parent), m_notifications(notifications), m_workspace(workspace)
+ApplicationController::ApplicationController(const Tovana2Services& services, QObject* parent)
+    : QObject(parent), m_services(services), m_notifications(services.notifications), m_workspace(services.workspace)
 {
 }
 
@@ -97,7 +96,7 @@ void ApplicationController::awakeFromNib()
 
 void ApplicationController::applicationDidFinishLaunching()
 {
-    m_workspace.announceOrHandOver(tovana::Bundle::mainBundle(), processName(), tovana::Workspace::Windows::Front,
+    m_workspace.announceOrHandOver(m_services.bundle, processName(), tovana::Workspace::Windows::Front,
                                    this, [this] { postLaunchNotice(); });
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Tovana2Services.h"
+
 #include <QObject>
 #include <QString>
 
 namespace tovana {
-class DistributedNotificationCenter;
 struct Notification;
-class Workspace;
 } // namespace tovana
 
 // The main application's process-wide controller. Exactly one exists, made by
@@ -18,13 +18,12 @@ class Workspace;
 // not built yet are each logged on arrival, so that a user can see the
 // command came through.
 //
-// The centre and the workspace must outlive the controller. Main thread only.
+// The services must outlive the controller. Main thread only.
 class ApplicationController : public QObject {
     Q_OBJECT
 
 public:
-    ApplicationController(tovana::DistributedNotificationCenter& notifications, tovana::Workspace& workspace,
-                          QObject* parent = nullptr);
+    explicit ApplicationController(const Tovana2Services& services, QObject* parent = nullptr);
     ~ApplicationController() override;
 
     // "Tovana 2": the process name the suite finds this application by.
@@ -47,6 +46,7 @@ private:
     void TovanaQuitAll(const tovana::Notification& notification);
     void postLaunchNotice();
 
+    Tovana2Services m_services;
     tovana::DistributedNotificationCenter& m_notifications;
     tovana::Workspace& m_workspace;
 };

@@ -1,7 +1,10 @@
 #include "ApplicationController.h"
+#include "Tovana2Services.h"
 
+#include "bundle/Bundle.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
+#include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -17,8 +20,11 @@ int main(int argc, char** argv)
     // Windows open and close all the time; only quit all ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    ApplicationController controller(tovana::DistributedNotificationCenter::defaultCenter(),
-                                     tovana::Workspace::shared());
+    // The one place that reaches the process's real services.
+    const tovana::Bundle bundle = tovana::Bundle::mainBundle();
+    const Tovana2Services services{tovana::SystemClock::system(), tovana::DistributedNotificationCenter::system(),
+                                   tovana::Workspace::system(), bundle};
+    ApplicationController controller(services);
     controller.awakeFromNib();
     // Announced from the running event loop, so that everything the start-up
     // queued has happened before anyone is told the application is there.

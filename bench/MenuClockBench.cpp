@@ -8,9 +8,17 @@
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
+#include "dialogs/RecordingQuestionPanel.h"
+#include "input/FakeKeyboardState.h"
+#include "menubar/StatusBar.h"
+#include "network/FakeNetworkChangeSource.h"
 #include "notify/DistributedNotificationCenter.h"
+#include "power/FakeSleepWakeSource.h"
 #include "settings/SettingsDomain.h"
+#include "sound/RecordingSoundService.h"
+#include "sound/RecordingSpeechService.h"
 #include "time/VirtualClock.h"
+#include "workspace/FakeWorkspaceServices.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -114,8 +122,9 @@ public:
         suite.setValue(u"WelcomeDisplayed"_s, true);
         suite.synchronise();
         m_clock.setNow(QDateTime::fromString(u"2024-02-05T10:41:13.500Z"_s, Qt::ISODateWithMs));
-        m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE),
-                                               TovanaMenuServices{m_clock, *m_centre, m_desktop});
+        const TovanaMenuServices services{m_clock,  *m_centre, m_desktop, m_workspace, m_questions, m_sounds,
+                                          m_speech, m_keyboard, m_network, m_sleep,     m_statusBar};
+        m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
     }
     ~BenchClock()
     {
@@ -137,6 +146,14 @@ private:
     std::unique_ptr<tovana::DistributedNotificationCenter> m_centre =
         tovana::DistributedNotificationCenter::createInProcess();
     tovana::RecordingDesktopServices m_desktop;
+    tovana::FakeWorkspaceServices m_workspace;
+    tovana::RecordingQuestionPanel m_questions;
+    tovana::RecordingSoundService m_sounds{m_clock};
+    tovana::RecordingSpeechService m_speech{m_clock};
+    tovana::FakeKeyboardState m_keyboard;
+    tovana::FakeNetworkChangeSource m_network;
+    tovana::FakeSleepWakeSource m_sleep;
+    tovana::StatusBar m_statusBar;
     std::unique_ptr<TovanaMenu> m_extra;
 };
 

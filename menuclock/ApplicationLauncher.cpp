@@ -1,13 +1,12 @@
 #include "ApplicationLauncher.h"
 
-#include "LaunchServices.h"
-
 #include "TovanaNotifications.h"
 
 #include "log/Log.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "time/Timer.h"
+#include "workspace/WorkspaceServices.h"
 
 #include <QPointer>
 
@@ -19,7 +18,7 @@ using tovana::logLine;
 
 class ApplicationLauncher::Request : public QObject {
 public:
-    enum class State { Finding, Activating, Waiting, Ready, Dropped };
+    enum class State { Finding, Activating, Waiting, Ready };
 
     Request(ApplicationLauncher& launcher, const Target& target, const QString& label, std::function<void()> deliver)
         : QObject(&launcher), m_launcher(launcher), m_target(target), m_label(label), m_deliver(std::move(deliver))
@@ -27,6 +26,8 @@ public:
     }
 
     State state() const { return m_state; }
+    // Waiting for a launch this request, or an earlier one, started.
+    bool waitsForItsLaunch() const { return m_state == State::Waiting && m_launching; }
     const QString& label() const { return m_label; }
     const QString& processName() const { return m_target.processName; }
     void deliver() { m_deliver(); }
@@ -50,7 +51,7 @@ private:
     void bringToFront()
     {
         m_state = State::Activating;
-        m_launcher.m_services.activateApplication(
+        m_launcher.m_workspace.activateApplication(
             m_target.processName, m_target.windows, this, [this](const tovana::Status& activated) {
                 // The program runs either way; it merely stays behind.
                 if (!activated)
@@ -62,20 +63,41 @@ private:
     void launch()
     {
         if (!m_target.bundlePath) {
-            drop(m_target.whyNoBundle);
+            cannotStart(m_target.whyNoBundle);
             return;
         }
         // Two requests close together must not start two copies: the later one
         // waits for the launch the earlier one started.
         if (!m_launcher.isWaitingFor(m_target.processName)) {
-            const tovana::Result<qint64> started = m_launcher.m_services.openApplication(*m_target.bundlePath);
+            const tovana::Result<qint64> started = m_launcher.m_workspace.openApplication(*m_target.bundlePath);
             if (!started) {
-                drop(started.error());
+                cannotStart(started.error());
                 return;
             }
             debugLine(u"%1 started from %2 (process %3)"_s.arg(m_target.processName, *m_target.bundlePath)
                           .arg(*started));
         }
+        m_launching = true;
+        wait();
+    }
+
+    // The application may still start some other way (by hand, or from
+    // another program) and then hears the command, so the request waits its
+    // time as if it had started it, and is delivered anyway at the end.
+    void cannotStart(const QString& reason)
+    {
+        if (m_target.deliversAtOnceWhenNotStarted) {
+            logLine(u"%1 cannot be started (%2); handing over \"%3\" anyway"_s.arg(m_target.processName, reason,
+                                                                                      m_label));
+            becomeReady();
+            return;
+        }
+        logLine(u"Not launching %1 for \"%2\": %3"_s.arg(m_target.processName, m_label, reason));
+        wait();
+    }
+
+    void wait()
+    {
         m_state = State::Waiting;
         m_poll = new tovana::Timer(m_launcher.m_clock, pollInterval, tovana::Timer::Repeat::Repeating, this);
         connect(m_poll, &tovana::Timer::fired, this, [this] { poll(); });
@@ -88,15 +110,13 @@ private:
             m_launcher.m_distributed.addObserver(this, WorkspaceDidLaunchApplicationNotification, heard);
         if (!added)
             debugLine(u"launch notices from other processes are not heard: %1"_s.arg(added.error()));
-        if (tovana::NotificationCenter* local = m_launcher.m_services.launchNotices())
-            local->addObserver(this, WorkspaceDidLaunchApplicationNotification, heard);
+        m_launcher.m_workspace.launchNotices().addObserver(this, WorkspaceDidLaunchApplicationNotification, heard);
     }
 
     void stopListening()
     {
         m_launcher.m_distributed.removeObserver(this);
-        if (tovana::NotificationCenter* local = m_launcher.m_services.launchNotices())
-            local->removeObserver(this);
+        m_launcher.m_workspace.launchNotices().removeObserver(this);
     }
 
     void noticeArrived(const Notification& notice)
@@ -137,23 +157,9 @@ private:
         becomeReady();
     }
 
-    void becomeReady() { settle(State::Ready); }
-
-    void drop(const QString& reason)
+    void becomeReady()
     {
-        if (m_target.deliversWhenNotStarted) {
-            logLine(u"%1 cannot be started (%2); handing over \"%3\" anyway"_s.arg(m_target.processName, reason,
-                                                                                      m_label));
-            settle(State::Ready);
-            return;
-        }
-        logLine(u"Not launching %1 for \"%2\": %3"_s.arg(m_target.processName, m_label, reason));
-        settle(State::Dropped);
-    }
-
-    void settle(State state)
-    {
-        m_state = state;
+        m_state = State::Ready;
         stopListening();
         if (m_poll) {
             m_poll->invalidate();
@@ -169,11 +175,12 @@ private:
     State m_state = State::Finding;
     QPointer<tovana::Timer> m_poll;
     int m_polls = 0;
+    bool m_launching = false;
 };
 
 ApplicationLauncher::ApplicationLauncher(tovana::Clock& clock, tovana::DistributedNotificationCenter& distributedCentre,
-                                         LaunchServices& services, QObject* parent)
-    : QObject(parent), m_clock(clock), m_distributed(distributedCentre), m_services(services)
+                                         tovana::WorkspaceServices& workspace, QObject* parent)
+    : QObject(parent), m_clock(clock), m_distributed(distributedCentre), m_workspace(workspace)
 {
 }
 
@@ -182,7 +189,7 @@ ApplicationLauncher::~ApplicationLauncher()
     // The requests go first, while the centres they observe are known to live.
     for (auto& queue : m_queues)
         for (Request* request : queue) {
-            if (request->state() != Request::State::Ready && request->state() != Request::State::Dropped)
+            if (request->state() != Request::State::Ready)
                 logLine(u"\"%1\" for %2 is dropped: nothing is left to hand it over"_s.arg(request->label(),
                                                                                            request->processName()));
             delete request;
@@ -209,13 +216,11 @@ void ApplicationLauncher::settled(const QString& processName)
         if (queue.empty())
             break;
         Request* head = queue.front();
-        if (head->state() != Request::State::Ready && head->state() != Request::State::Dropped)
+        if (head->state() != Request::State::Ready)
             break;
         queue.pop_front();
-        const bool ready = head->state() == Request::State::Ready;
         head->deleteLater();
-        if (ready)
-            head->deliver();
+        head->deliver();
     }
 }
 
@@ -228,14 +233,14 @@ void ApplicationLauncher::open(const Target& target)
             logLine(u"Not starting %1: %2"_s.arg(target.processName, target.whyNoBundle));
             return;
         }
-        if (const tovana::Result<qint64> started = m_services.openApplication(*target.bundlePath); !started)
+        if (const tovana::Result<qint64> started = m_workspace.openApplication(*target.bundlePath); !started)
             logLine(u"Not starting %1: %2"_s.arg(target.processName, started.error()));
     });
 }
 
 void ApplicationLauncher::find(const QString& processName, QObject* context, FindHandler done)
 {
-    m_services.runningApplications(context, [processName, done = std::move(done)](
+    m_workspace.runningApplications(context, [processName, done = std::move(done)](
                                                 const QList<RunningApplication>& running) {
         for (const RunningApplication& application : running) {
             debugLine(u"process name='%1'"_s.arg(application.processName));
@@ -255,7 +260,7 @@ bool ApplicationLauncher::isWaitingFor(const QString& processName) const
     if (it == m_queues.cend())
         return false;
     for (const Request* request : *it)
-        if (request->state() == Request::State::Waiting)
+        if (request->waitsForItsLaunch())
             return true;
     return false;
 }

@@ -12,11 +12,10 @@
 #include <functional>
 #include <optional>
 
-class LaunchServices;
-
 namespace tovana {
 class Clock;
 class DistributedNotificationCenter;
+class WorkspaceServices;
 } // namespace tovana
 
 // Makes sure one of the suite's applications runs before something is handed
@@ -28,10 +27,12 @@ class DistributedNotificationCenter;
 // Every request waits on its own: its own launch-notice observers, its own
 // deadline, its own state. Deliveries for one application run in request
 // order, each exactly once, even when a later request finds the application
-// already running; a request that cannot succeed (no bundle to start, the
-// start refused) is dropped at once with a log line and does not hold up the
-// ones behind it. Nothing here blocks: all of it happens on the main thread,
-// driven by the event loop and the clock's timers, and deliveries run there.
+// already running. A request that cannot start the application (no bundle to
+// start, the start refused) says so in the log and still waits its time,
+// listening for a launch that comes some other way, and is then delivered
+// anyway, unless its target asks for the delivery at once. Nothing here
+// blocks: all of it happens on the main thread, driven by the event loop and
+// the clock's timers, and deliveries run there.
 //
 // A request pending when the launcher is destroyed is dropped undelivered.
 class ApplicationLauncher : public QObject {
@@ -52,17 +53,17 @@ public:
         // Whether any launch notice counts once the registry shows the
         // application running; otherwise only a notice naming it does.
         bool acceptsAnyNoticeWhileRunning = false;
-        // Whether the delivery still runs (after a log line) when the
-        // application cannot be started; otherwise such a request is dropped.
-        bool deliversWhenNotStarted = false;
+        // Whether the delivery runs at once (after a log line) when the
+        // application cannot be started; otherwise it waits its time first.
+        bool deliversAtOnceWhenNotStarted = false;
     };
 
     using FindHandler = std::function<void(const std::optional<tovana::RunningApplication>&)>;
 
-    // The launch notices are heard on distributedCentre and on the services'
-    // own centre. Everything given must outlive the launcher.
+    // The launch notices are heard on distributedCentre and on the
+    // workspace's own centre. Everything given must outlive the launcher.
     ApplicationLauncher(tovana::Clock& clock, tovana::DistributedNotificationCenter& distributedCentre,
-                        LaunchServices& services, QObject* parent = nullptr);
+                        tovana::WorkspaceServices& workspace, QObject* parent = nullptr);
     ~ApplicationLauncher() override;
 
     // Makes sure target runs, then calls deliver. label names the request in
@@ -78,7 +79,7 @@ public:
     // unless context is gone.
     void find(const QString& processName, QObject* context, FindHandler done);
 
-    // Whether a request for processName waits for its launch.
+    // Whether a request for processName waits for a launch it started.
     bool isWaitingFor(const QString& processName) const;
 
     // The path of the "Tovana 2.app" bundle that holds path: everything up to
@@ -94,7 +95,7 @@ private:
 
     tovana::Clock& m_clock;
     tovana::DistributedNotificationCenter& m_distributed;
-    LaunchServices& m_services;
+    tovana::WorkspaceServices& m_workspace;
     // Per process name, the requests in the order they were made.
     QHash<QString, std::deque<Request*>> m_queues;
 };

@@ -2,7 +2,6 @@
 
 #include "ClockHands.h"
 #include "LocationItems.h"
-#include "LaunchServices.h"
 #include "MenuBarPrefsString.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
@@ -28,15 +27,12 @@
 #include "log/Log.h"
 #include "menubar/MenuItemTag.h"
 #include "menubar/StatusBar.h"
-#include "network/NetlinkNetworkSource.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
-#include "power/LoginManagerSleepSource.h"
 #include "sound/SoundService.h"
 #include "sound/SpeechService.h"
 #include "settings/SettingsDomain.h"
 #include "time/Clock.h"
-#include "time/SystemClock.h"
 #include "time/Timer.h"
 #include "workspace/Workspace.h"
 
@@ -130,20 +126,6 @@ QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
 
 } // namespace
 
-TovanaMenuServices TovanaMenuServices::system()
-{
-    static const std::unique_ptr<LaunchServices> launching = LaunchServices::onWorkspace(tovana::Workspace::shared());
-    return {tovana::systemClock(),
-            tovana::DistributedNotificationCenter::defaultCenter(),
-            tovana::DesktopServices::system(),
-            launching.get(),
-            &tovana::QuestionPanel::system(),
-            &tovana::SoundService::system(),
-            &tovana::SpeechService::system(),
-            [] { return std::make_unique<tovana::NetlinkNetworkSource>(); },
-            [] { return std::make_unique<tovana::LoginManagerSleepSource>(); }};
-}
-
 tovana::MenuExtra* TovanaMenu::create(const QString& bundlePath)
 {
     const tovana::Result<Bundle> bundle = Bundle::atPath(bundlePath);
@@ -152,7 +134,11 @@ tovana::MenuExtra* TovanaMenu::create(const QString& bundlePath)
         logLine(u"TovanaMenu: %1"_s.arg(bundle.error()));
         return nullptr;
     }
-    return new TovanaMenu(bundlePath, TovanaMenuServices::system());
+    // The real services, owned by the extra they are made for.
+    auto* real = new TovanaMenuSystemServices;
+    auto* extra = new TovanaMenu(bundlePath, real->services());
+    real->setParent(extra);
+    return extra;
 }
 
 TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& services_, QObject* parent)
@@ -163,14 +149,13 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     else
         logLine(u"TovanaMenu: %1; the clock runs without its resources"_s.arg(bundle.error()));
 
-    launcher = new ApplicationLauncher(services.clock, services.notifications,
-                                       services.launching ? *services.launching : LaunchServices::none(), this);
+    launcher = new ApplicationLauncher(services.clock, services.notifications, services.workspace, this);
 
     needMenuUdate = 1;
     // The server holds the one reference to the extra.
     logLine(u"starting Tovana 2 Menu Extra (%1) %2"_s.arg(1).arg(
         m_bundle.infoValue(u"CFBundleShortVersionString"_s).toString()));
-    myDebug = OptionDown() ? 2 : 0;
+    myDebug = OptionDown(services.keyboard) ? 2 : 0;
 
     lastDay = -1;
     extraHeight = barThickness() - 1.0;
@@ -215,13 +200,11 @@ TovanaMenu::~TovanaMenu()
 
 void TovanaMenu::installSystemWatchers()
 {
-    if (services.networkChanges) {
-        systemConfigNotificationManager = std::make_unique<VQSCNotificationCenter>(
-            u"State:/Network/Interface/[^/]+/[IP].*"_s, services.networkChanges());
-        systemConfigNotificationManager->addObserver(this, [this](const Notification& n) { NetworkChanged(n); });
-    }
-    if (services.sleepWake)
-        sleepNotifyInstalled = MyInstallSleepNotify(this, services.sleepWake()) == 0;
+    systemConfigNotificationManager = std::make_unique<VQSCNotificationCenter>(
+        u"State:/Network/Interface/[^/]+/[IP].*"_s, services.networkChanges);
+    systemConfigNotificationManager->addObserver(this, [this](const Notification& n) { NetworkChanged(n); });
+    sleepNotifyInstalled =
+        MyInstallSleepNotify(this, [this] { ForceMenuUpdate(this); }, services.sleepWake, services.clock) == 0;
 }
 
 void TovanaMenu::removeSystemWatchers()
@@ -371,8 +354,7 @@ void TovanaMenu::defaultsChanged(const Notification* notification)
 void TovanaMenu::zoneNotice(const Notification& notification)
 {
     // The notice may come before the clock's own look at the zone files.
-    if (auto* system = qobject_cast<tovana::SystemClock*>(&services.clock))
-        system->recheck();
+    services.clock.recheck();
     debugLine(u"TimeZoneChanged: %1"_s.arg(notification.name));
     TimeZoneChanged();
 }
@@ -789,7 +771,7 @@ void TovanaMenu::menuSelectedHelp()
             bundle && !bundle->pathForResource(u"Tovana Help"_s, QString()).isEmpty())
             help = *bundle;
     }
-    kelApplHelp(help, services.desktop, helpBeep).ShowHelpPage(u"TovanaMenu.html"_s);
+    kelApplHelp(help, services.desktop, services.sound).ShowHelpPage(u"TovanaMenu.html"_s);
 }
 
 void TovanaMenu::menuOpenDataTime()
@@ -800,7 +782,7 @@ void TovanaMenu::menuOpenDataTime()
 void TovanaMenu::SendFeedBackViaMail()
 {
     kelFeedback::kelSendFeedBackViaMail(
-        TovanaMenuExtraBundle().infoValue(u"CFBundleShortVersionString"_s).toString(), u"Tovana 2"_s,
+        TovanaMenuExtraBundle().infoValue(u"CFBundleShortVersionString"_s).toString(), u"Tovana 2"_s, services.clock,
         services.desktop);
 }
 
@@ -967,7 +949,7 @@ void TovanaMenu::buildStopWatchItem()
 void TovanaMenu::menuNeedsUpdate()
 {
     debugLine(u"menuNeedsUpdate"_s);
-    if (OptionDown()) {
+    if (OptionDown(services.keyboard)) {
         debugLine(u"menuNeedsUpdate - OptionDown"_s);
         // The stock quotes take the place of the optional items here once the
         // stock menu exists; until then the menu shows only its fixed items.

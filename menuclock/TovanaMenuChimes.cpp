@@ -42,12 +42,12 @@ QString describeSound(const tovana::Sound* sound)
 
 tovana::SoundService& TovanaMenu::soundService() const
 {
-    return services.sound ? *services.sound : tovana::SoundService::system();
+    return services.sound;
 }
 
 tovana::SpeechService& TovanaMenu::speechService() const
 {
-    return services.speech ? *services.speech : tovana::SpeechService::system();
+    return services.speech;
 }
 
 void TovanaMenu::chimeAtMinute(int hour, int minute)

@@ -11,6 +11,7 @@ packages=(
   dbus dbus-x11 tzdata locales
   fonts-dejavu-core fontconfig libfontconfig-dev
   qt6-qpa-plugins libxcb1-dev
+  qt6-image-formats-plugins
   xvfb x11-utils xauth imagemagick
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio gstreamer1.0-alsa

@@ -1,39 +1,21 @@
 #include "VQSCNotificationCenter.h"
 
 #include "log/Log.h"
-#include "network/NetlinkNetworkSource.h"
+#include "network/NetworkChangeSource.h"
 
 using namespace Qt::StringLiterals;
 
 const QString VQSCNotificationCenterAnyNotification = u"VQSCNotificationCenterAnyNotification"_s;
 
-VQSCNotificationCenter::VQSCNotificationCenter(QObject* parent)
-    : VQSCNotificationCenter(u"State:/Network/Interface/[^/]+/IPv4"_s, parent)
-{
-}
-
-VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern, QObject* parent)
-    : VQSCNotificationCenter(pattern, std::make_unique<tovana::NetlinkNetworkSource>(), parent)
-{
-}
-
-VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern,
-                                               std::unique_ptr<tovana::NetworkChangeSource> source,
+VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern, tovana::NetworkChangeSource& source,
                                                QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_dynStore(&source)
 {
-    if (source) {
-        m_dynStore = source.release();
-        m_dynStore->setParent(this);
-        connect(m_dynStore, &tovana::NetworkChangeSource::keysChanged, this,
-                &VQSCNotificationCenter::keysChanged);
-    }
+    connect(m_dynStore, &tovana::NetworkChangeSource::keysChanged, this, &VQSCNotificationCenter::keysChanged);
     setupKeyList(pattern);
-    if (m_dynStore) {
-        const tovana::Status started = m_dynStore->start();
-        if (!started)
-            tovana::logLine(u"Network changes will not be noticed: %1"_s.arg(started.error()));
-    }
+    const tovana::Status started = m_dynStore->start();
+    if (!started)
+        tovana::logLine(u"Network changes will not be noticed: %1"_s.arg(started.error()));
 }
 
 VQSCNotificationCenter::~VQSCNotificationCenter() = default;

@@ -1,6 +1,5 @@
 #include "MainApplicationStarter.h"
 
-#include "WarningsLaunchServices.h"
 #include "WarningsLog.h"
 
 #include "TovanaNotifications.h"
@@ -8,6 +7,7 @@
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "time/Timer.h"
+#include "workspace/WorkspaceServices.h"
 
 using namespace Qt::StringLiterals;
 using warnings::debugLine;
@@ -26,9 +26,9 @@ bool holdsMainApplication(const QList<tovana::RunningApplication>& running)
 } // namespace
 
 MainApplicationStarter::MainApplicationStarter(tovana::Clock& clock, tovana::DistributedNotificationCenter& notifications,
-                                               WarningsLaunchServices& launching, std::optional<QString> mainBundlePath,
+                                               tovana::WorkspaceServices& workspace, std::optional<QString> mainBundlePath,
                                                QObject* parent)
-    : QObject(parent), m_clock(clock), m_notifications(notifications), m_launching(launching),
+    : QObject(parent), m_clock(clock), m_notifications(notifications), m_workspace(workspace),
       m_mainBundlePath(std::move(mainBundlePath))
 {
 }
@@ -62,7 +62,7 @@ void MainApplicationStarter::customize()
     // Listening starts before the question, so an application that announces
     // itself while the registry is being asked is not missed.
     listen();
-    m_launching.runningApplications(this, [this](const QList<tovana::RunningApplication>& running) {
+    m_workspace.runningApplications(this, [this](const QList<tovana::RunningApplication>& running) {
         if (m_state != State::Finding)
             return; // its launch notice came first
         if (!holdsMainApplication(running)) {
@@ -70,7 +70,7 @@ void MainApplicationStarter::customize()
             return;
         }
         m_state = State::Activating;
-        m_launching.activateApplication(processName(), tovana::Workspace::Windows::Front, this,
+        m_workspace.activateApplication(processName(), tovana::Workspace::Windows::Front, this,
                                         [this](const tovana::Status& activated) {
                                             // It runs either way; it merely stays behind.
                                             if (!activated)
@@ -90,7 +90,7 @@ void MainApplicationStarter::runTovana()
         notifyAfterDelay();
         return;
     }
-    const tovana::Result<qint64> started = m_launching.openApplication(*m_mainBundlePath);
+    const tovana::Result<qint64> started = m_workspace.openApplication(*m_mainBundlePath);
     if (!started) {
         logLine(u"Tovana 2 could not be started from %1: %2"_s.arg(*m_mainBundlePath, started.error()));
         notifyAfterDelay();
@@ -109,15 +109,13 @@ void MainApplicationStarter::listen()
     const tovana::Status added = m_notifications.addObserver(this, WorkspaceDidLaunchApplicationNotification, heard);
     if (!added)
         debugLine(u"launch notices from other processes are not heard: %1"_s.arg(added.error()));
-    if (tovana::NotificationCenter* local = m_launching.launchNotices())
-        local->addObserver(this, tovana::Workspace::didLaunchApplicationNotification(), heard);
+    m_workspace.launchNotices().addObserver(this, tovana::Workspace::didLaunchApplicationNotification(), heard);
 }
 
 void MainApplicationStarter::stopListening()
 {
     m_notifications.removeObserver(this, WorkspaceDidLaunchApplicationNotification);
-    if (tovana::NotificationCenter* local = m_launching.launchNotices())
-        local->removeObserver(this);
+    m_workspace.launchNotices().removeObserver(this);
 }
 
 void MainApplicationStarter::noticeArrived(const tovana::Notification& notice)
@@ -132,7 +130,7 @@ void MainApplicationStarter::noticeArrived(const tovana::Notification& notice)
     }
     // The main application's own notice names nobody: it counts once the
     // registry shows the application running.
-    m_launching.runningApplications(this, [this](const QList<tovana::RunningApplication>& running) {
+    m_workspace.runningApplications(this, [this](const QList<tovana::RunningApplication>& running) {
         if ((m_state == State::Waiting || m_state == State::Finding) && holdsMainApplication(running)) {
             debugLine(u"Tovana 2 is now running"_s);
             notifyAfterDelay();

@@ -7,13 +7,12 @@
 #include <chrono>
 #include <optional>
 
-class WarningsLaunchServices;
-
 namespace tovana {
 class Clock;
 class DistributedNotificationCenter;
 struct Notification;
 class Timer;
+class WorkspaceServices;
 } // namespace tovana
 
 // "Customize...": brings up the main application's alarm preferences. A
@@ -40,7 +39,7 @@ public:
     // mainBundlePath: the main application's bundle, or none when this
     // application does not lie inside one.
     MainApplicationStarter(tovana::Clock& clock, tovana::DistributedNotificationCenter& notifications,
-                           WarningsLaunchServices& launching, std::optional<QString> mainBundlePath,
+                           tovana::WorkspaceServices& workspace, std::optional<QString> mainBundlePath,
                            QObject* parent = nullptr);
     ~MainApplicationStarter() override;
 
@@ -69,7 +68,7 @@ private:
 
     tovana::Clock& m_clock;
     tovana::DistributedNotificationCenter& m_notifications;
-    WarningsLaunchServices& m_launching;
+    tovana::WorkspaceServices& m_workspace;
     const std::optional<QString> m_mainBundlePath;
     State m_state = State::Idle;
     int m_polls = 0;

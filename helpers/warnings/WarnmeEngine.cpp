@@ -2,9 +2,7 @@
 
 #include "AlarmOpening.h"
 #include "AlarmSoundRepeater.h"
-#include "WarningsLaunchServices.h"
 #include "WarningsLog.h"
-#include "WarningsServices.h"
 #include "WarnmeHeader.h"
 #include "WarnmeSettings.h"
 
@@ -15,6 +13,7 @@
 #include "sound/SpeechService.h"
 #include "text/FormatText.h"
 #include "time/Clock.h"
+#include "workspace/WorkspaceServices.h"
 
 #include <QDir>
 #include <QLocale>
@@ -28,7 +27,7 @@ const QString stringsTable = u"Localizable"_s;
 
 } // namespace
 
-WarnmeEngine::WarnmeEngine(WarningsServices& services, tovana::Bundle strings, QObject* parent)
+WarnmeEngine::WarnmeEngine(const TovanaWarningsServices& services, tovana::Bundle strings, QObject* parent)
     : QObject(parent), m_services(services), m_strings(std::move(strings)),
       m_sound(new AlarmSoundRepeater(services.sound, services.clock, this))
 {
@@ -159,7 +158,7 @@ void WarnmeEngine::openApp(const std::optional<QString>& path)
         AddErrorStringToMessageWindow(*path, localized(AlarmOpening::errorOpeningURL));
         break;
     case AlarmOpening::Way::Application:
-        if (const tovana::Result<qint64> started = m_services.launching.openApplication(plan.path); !started) {
+        if (const tovana::Result<qint64> started = m_services.workspace.openApplication(plan.path); !started) {
             warnings::debugLine(started.error());
             AddErrorStringToMessageWindow(*path, localized(AlarmOpening::errorOpening));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmPresentation.h"
+#include "TovanaWarningsServices.h"
 
 #include "bundle/Bundle.h"
 
@@ -13,7 +14,6 @@
 #include <optional>
 
 class AlarmSoundRepeater;
-struct WarningsServices;
 
 // What the alarm window does with each due alarm, without the window: it
 // speaks it, writes its header and message into the window's text (several
@@ -46,7 +46,7 @@ public:
 
     // strings is the bundle whose "Localizable" table holds the window's
     // texts (this application's own).
-    WarnmeEngine(WarningsServices& services, tovana::Bundle strings, QObject* parent = nullptr);
+    WarnmeEngine(const TovanaWarningsServices& services, tovana::Bundle strings, QObject* parent = nullptr);
     ~WarnmeEngine() override;
 
     // Presents one alarm: userInfo is the record of "Tovana-WarnmeFired", or
@@ -93,7 +93,7 @@ signals:
 private:
     void append(const QList<Run>& runs);
 
-    WarningsServices& m_services;
+    TovanaWarningsServices m_services;
     tovana::Bundle m_strings;
     AlarmPresentation m_current;
     QList<Run> m_runs;

@@ -2,7 +2,6 @@
 
 #include "MainApplicationStarter.h"
 #include "WarningsLog.h"
-#include "WarningsServices.h"
 #include "WarnmeEngine.h"
 #include "WarnmeSnooze.h"
 #include "WarnmeWindow.h"
@@ -11,6 +10,7 @@
 #include "TovanaNotifications.h"
 #include "kelApplHelp.h"
 
+#include "bundle/Bundle.h"
 #include "calendar/CalendarFormat.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
@@ -35,14 +35,13 @@ tovana::Bundle clockBundle(const std::optional<QString>& mainBundlePath)
 
 } // namespace
 
-WarnmeWinController::WarnmeWinController(WarningsServices& services, tovana::Bundle ownBundle, QObject* parent)
-    : QObject(parent), m_services(services), m_ownBundle(std::move(ownBundle)),
-      m_mainBundlePath(MainApplicationStarter::getTovanaPath(m_ownBundle.bundlePath())),
-      m_engine(new WarnmeEngine(services, m_ownBundle, this)),
-      m_starter(new MainApplicationStarter(services.clock, services.notifications, services.launching,
+WarnmeWinController::WarnmeWinController(const TovanaWarningsServices& services, QObject* parent)
+    : QObject(parent), m_services(services),
+      m_mainBundlePath(MainApplicationStarter::getTovanaPath(services.bundle.bundlePath())),
+      m_engine(new WarnmeEngine(services, services.bundle, this)),
+      m_starter(new MainApplicationStarter(services.clock, services.notifications, services.workspace,
                                            m_mainBundlePath, this)),
-      m_help(std::make_unique<kelApplHelp>(clockBundle(m_mainBundlePath), services.desktop,
-                                           [&sound = services.sound] { sound.systemBeep(); }))
+      m_help(std::make_unique<kelApplHelp>(clockBundle(m_mainBundlePath), services.desktop, services.sound))
 {
     connect(m_engine, &WarnmeEngine::textAppended, this, [this](const QList<WarnmeEngine::Run>& runs) {
         if (m_window)
@@ -135,7 +134,7 @@ WarnmeWindow& WarnmeWinController::windowMadeOnFirstUse()
     const auto lookup = [this](const QString& key) { return m_engine->localized(key); };
     m_window = new WarnmeWindow(lookup, WarnmeSnooze::choices(lookup));
     m_window->setAlarmTitle(m_engine->windowTitle().isEmpty() ? processName() : m_engine->windowTitle());
-    const QString icon = m_ownBundle.pathForResource(u"alarm_red"_s, u"png"_s);
+    const QString icon = m_services.bundle.pathForResource(u"alarm_red"_s, u"png"_s);
     if (!icon.isEmpty())
         m_window->setWindowIcon(QIcon(icon));
     m_window->setRuns(m_engine->runs());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bundle/Bundle.h"
+#include "TovanaWarningsServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +13,6 @@ class MainApplicationStarter;
 class WarnmeEngine;
 class WarnmeWindow;
 class kelApplHelp;
-struct WarningsServices;
 
 namespace tovana {
 struct Notification;
@@ -29,14 +28,12 @@ struct Notification;
 // It observes nothing else: "TovanaQuitAll" is the main application's to
 // answer, and an alarm on the screen stays there until the user closes it.
 //
-// ownBundlePath is this application's bundle, inside the main application's
-// ("Tovana 2.app/Contents/Resources/TovanaWarnings.app") when installed.
 // The services must outlive the controller. Main thread only.
 class WarnmeWinController : public QObject {
     Q_OBJECT
 
 public:
-    WarnmeWinController(WarningsServices& services, tovana::Bundle ownBundle, QObject* parent = nullptr);
+    explicit WarnmeWinController(const TovanaWarningsServices& services, QObject* parent = nullptr);
     ~WarnmeWinController() override;
 
     // "Tovana 2 Warnings": the process name the clock extra waits for.
@@ -72,8 +69,7 @@ signals:
 private:
     WarnmeWindow& windowMadeOnFirstUse();
 
-    WarningsServices& m_services;
-    tovana::Bundle m_ownBundle;
+    TovanaWarningsServices m_services;
     std::optional<QString> m_mainBundlePath;
     WarnmeEngine* m_engine;            // child
     MainApplicationStarter* m_starter; // child

@@ -1,5 +1,4 @@
-#include "WarningsLaunchServices.h"
-#include "WarningsServices.h"
+#include "TovanaWarningsServices.h"
 #include "WarnmeWinController.h"
 
 #include "TovanaPrefs.h"
@@ -11,13 +10,14 @@
 #include "settings/SettingsDomain.h"
 #include "sound/SoundService.h"
 #include "sound/SpeechService.h"
-#include "time/Clock.h"
+#include "time/SystemClock.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceServices.h"
 
 #include <QApplication>
 #include <QTimer>
 
-using namespace Qt::StringLiterals;
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -28,22 +28,23 @@ int main(int argc, char** argv)
     // The window is closed by the controller, which ends the application then.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The only place the process's own services are asked for.
-    tovana::Workspace& workspace = tovana::Workspace::shared();
-    const std::unique_ptr<WarningsLaunchServices> launching = WarningsLaunchServices::onWorkspace(workspace);
-    WarningsServices services{
-        tovana::systemClock(),
-        tovana::DistributedNotificationCenter::defaultCenter(),
+    // The one place that reaches the process's real services.
+    tovana::Workspace& workspace = tovana::Workspace::system();
+    const std::unique_ptr<tovana::WorkspaceServices> workspaceServices = tovana::WorkspaceServices::of(workspace);
+    const tovana::Bundle bundle = tovana::Bundle::mainBundle();
+    const TovanaWarningsServices services{
+        tovana::SystemClock::system(),
+        tovana::DistributedNotificationCenter::system(),
         tovana::SoundService::system(),
         tovana::SpeechService::system(),
         tovana::DesktopServices::system(),
-        *launching,
+        *workspaceServices,
         tovana::SettingsDomain::named(appTovanaPrefs),
-        tovana::KeyboardState::current(),
+        tovana::KeyboardState::system(),
+        bundle,
     };
 
-    const tovana::Bundle bundle = tovana::Bundle::mainBundle();
-    WarnmeWinController controller(services, bundle);
+    WarnmeWinController controller(services);
     QObject::connect(&controller, &WarnmeWinController::terminateRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     controller.awakeFromNib();

@@ -36,7 +36,7 @@ NotificationCenter::~NotificationCenter()
         disconnect(watch);
 }
 
-NotificationCenter& NotificationCenter::defaultCenter()
+NotificationCenter& NotificationCenter::system()
 {
     static NotificationCenter centre;
     return centre;

@@ -2,6 +2,7 @@
 
 #include "log/Log.h"
 #include "sound/SoundPlayback.h"
+#include "sound/SoundService.h"
 
 #include <QFileInfo>
 

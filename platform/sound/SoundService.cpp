@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QProcess>
 
-#include <atomic>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -20,8 +19,6 @@ using namespace Qt::StringLiterals;
 namespace tovana {
 
 namespace {
-
-std::atomic<SoundService*> replacementForTesting{nullptr};
 
 // One run of the player program. The player reports a file it could not
 // play on its error output ("ERROR ...") and still exits with 0, so both
@@ -195,8 +192,6 @@ Status SoundService::checkSoundFile(const QString& path)
 
 SoundService& SoundService::system()
 {
-    if (SoundService* replacement = replacementForTesting.load())
-        return *replacement;
     static PlayerSoundService service(u"gst-play-1.0"_s, {u"--no-interactive"_s, u"-q"_s});
     return service;
 }
@@ -204,16 +199,6 @@ SoundService& SoundService::system()
 std::unique_ptr<SoundService> SoundService::createPlayerService(const QString& program, const QStringList& arguments)
 {
     return std::make_unique<PlayerSoundService>(program, arguments);
-}
-
-ScopedSoundServiceForTesting::ScopedSoundServiceForTesting(SoundService& replacement)
-    : m_previous(replacementForTesting.exchange(&replacement))
-{
-}
-
-ScopedSoundServiceForTesting::~ScopedSoundServiceForTesting()
-{
-    replacementForTesting.store(m_previous);
 }
 
 } // namespace tovana

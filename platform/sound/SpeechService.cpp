@@ -8,15 +8,12 @@
 #include <QPointer>
 #include <QProcess>
 
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace tovana {
 
 namespace {
-
-std::atomic<SpeechService*> replacementForTesting{nullptr};
 
 class EngineSpeechService final : public SpeechService {
 public:
@@ -92,8 +89,6 @@ QByteArray spokenUtf8(const QString& text, qsizetype maxBytes)
 
 SpeechService& SpeechService::system()
 {
-    if (SpeechService* replacement = replacementForTesting.load())
-        return *replacement;
     static EngineSpeechService service(u"espeak-ng"_s);
     return service;
 }
@@ -101,16 +96,6 @@ SpeechService& SpeechService::system()
 std::unique_ptr<SpeechService> SpeechService::createEngineService(const QString& program)
 {
     return std::make_unique<EngineSpeechService>(program);
-}
-
-ScopedSpeechServiceForTesting::ScopedSpeechServiceForTesting(SpeechService& replacement)
-    : m_previous(replacementForTesting.exchange(&replacement))
-{
-}
-
-ScopedSpeechServiceForTesting::~ScopedSpeechServiceForTesting()
-{
-    replacementForTesting.store(m_previous);
 }
 
 } // namespace tovana

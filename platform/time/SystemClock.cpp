@@ -38,17 +38,12 @@ QStringList zonePaths()
 
 } // namespace
 
-SystemClock& SystemClock::instance()
+SystemClock& SystemClock::system()
 {
     static QPointer<SystemClock> clock;
     if (!clock)
         clock = new SystemClock(QCoreApplication::instance());
     return *clock;
-}
-
-Clock& systemClock()
-{
-    return SystemClock::instance();
 }
 
 SystemClock::SystemClock(QObject* parent)

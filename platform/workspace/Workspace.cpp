@@ -1,6 +1,7 @@
 #include "workspace/Workspace.h"
 
 #include "bundle/Bundle.h"
+#include "core/GuiThread.h"
 #include "log/Log.h"
 #include "notify/NotificationCenter.h"
 #include "plist/PropertyList.h"
@@ -8,12 +9,10 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -136,16 +135,33 @@ std::optional<tovana::RunningApplication> fromDescribeReply(const QDBusMessage& 
     return app;
 }
 
-QDBusMessage listNamesCall()
-{
-    return QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                          u"org.freedesktop.DBus"_s, u"ListNames"_s);
-}
-
 QDBusMessage describeCall(const QString& busName)
 {
     return QDBusMessage::createMethodCall(busName, applicationPath(), applicationInterface(), u"Describe"_s);
 }
+
+QDBusMessage busDaemonCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                          u"org.freedesktop.DBus"_s, method);
+}
+
+QDBusMessage listNamesCall()
+{
+    return busDaemonCall(u"ListNames"_s);
+}
+
+// RequestName with DBUS_NAME_FLAG_DO_NOT_QUEUE, and its one good answer
+// (DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER): a name another process owns is
+// refused rather than waited for or taken over.
+QDBusMessage requestNameCall(const QString& busName)
+{
+    QDBusMessage call = busDaemonCall(u"RequestName"_s);
+    call << busName << uint(4);
+    return call;
+}
+constexpr uint becamePrimaryOwner = 1;
+constexpr uint nameExists = 3;
 
 QDBusMessage activateCall(const QString& busName, tovana::Workspace::Windows windows)
 {
@@ -257,6 +273,7 @@ struct Workspace::Private {
     NotificationCenter* notices = nullptr;       // child of the workspace
     QObject* listener = nullptr;                 // child of the workspace
     ApplicationBusObject* busObject = nullptr;   // child of the workspace, once announced
+    bool announcing = false;                     // the bus name has been asked for
     mutable QMutex selfMutex;
     std::optional<RunningApplication> self;
     ActivationHandler activationHandler;
@@ -270,8 +287,12 @@ Workspace::~Workspace()
     if (!d)
         return;
     if (d->busObject) {
-        if (QDBusConnectionInterface* bus = d->connection.interface())
-            bus->unregisterService(d->self ? d->self->busName : QString());
+        // Not waited for: closing the connection gives the name up anyway.
+        if (d->self) {
+            QDBusMessage release = busDaemonCall(u"ReleaseName"_s);
+            release << d->self->busName;
+            d->connection.send(release);
+        }
         d->connection.unregisterObject(applicationPath());
     }
     if (d->listener)
@@ -325,7 +346,7 @@ std::unique_ptr<Workspace> Workspace::create(const std::optional<QString>& addre
     return workspace;
 }
 
-Workspace& Workspace::shared()
+Workspace& Workspace::system()
 {
     // Never destroyed: the bus connection goes down with the application,
     // and a destructor running after that would reach into it.
@@ -381,44 +402,61 @@ NotificationCenter& Workspace::notificationCenter()
 void Workspace::announceOrHandOver(const Bundle& bundle, const QString& processName, Windows windows,
                                    QObject* context, std::function<void()> launched)
 {
-    const Status announced = announceLaunched(bundle, processName);
-    if (announced) {
-        launched();
-        return;
-    }
-    logLine(announced.error());
-    findApplication(processName, context,
-                    [this, processName, windows, context, launched = std::move(launched)](
-                        const std::optional<RunningApplication>& other) {
-                        if (!other) {
-                            launched();
-                            return;
-                        }
-                        logLine(u"%1 runs already (process %2): bringing it to the front and quitting"_s.arg(
-                            processName)
-                                    .arg(other->processId));
-                        activateApplication(processName, windows, context,
-                                            [](const Status&) { QCoreApplication::quit(); });
-                    });
+    QPointer<QObject> guard(context);
+    announceLaunched(bundle, processName, context,
+                     [this, processName, windows, guard, launched = std::move(launched)](const Status& announced) {
+                         if (announced) {
+                             launched();
+                             return;
+                         }
+                         logLine(announced.error());
+                         findApplication(
+                             processName, guard,
+                             [this, processName, windows, guard, launched](const std::optional<RunningApplication>& other) {
+                                 if (!other) {
+                                     launched();
+                                     return;
+                                 }
+                                 logLine(u"%1 runs already (process %2): bringing it to the front and quitting"_s
+                                             .arg(processName)
+                                             .arg(other->processId));
+                                 activateApplication(processName, windows, guard,
+                                                     [](const Status&) { QCoreApplication::quit(); });
+                             });
+                     });
 }
 
-Status Workspace::announceLaunched(const Bundle& bundle, const QString& processName)
+void Workspace::announceLaunched(const Bundle& bundle, const QString& processName, QObject* context,
+                                 StatusHandler done)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    if (!context || !done) {
+        qCWarning(lcWorkspace) << "an announcement needs a context object and a handler";
+        return;
+    }
+    QPointer<QObject> guard(context);
+    const auto answerLater = [this, guard, done](const Status& status) {
+        QMetaObject::invokeMethod(
+            this, [guard, done, status] { if (guard) done(status); }, Qt::QueuedConnection);
+    };
     if (Status ready = d->ready(); !ready)
-        return ready;
+        return answerLater(ready);
     if (processName.isEmpty())
-        return Status::failure(u"a program announces itself under a process name, and none was given"_s);
+        return answerLater(Status::failure(u"a program announces itself under a process name, and none was given"_s));
     if (const std::optional<RunningApplication> already = announced())
-        return Status::failure(u"this program has already announced itself as \"%1\""_s.arg(already->processName));
+        return answerLater(
+            Status::failure(u"this program has already announced itself as \"%1\""_s.arg(already->processName)));
+    if (d->announcing)
+        return answerLater(Status::failure(u"this program is announcing itself already"_s));
     const QString identifier = bundle.identifier();
     if (identifier.isEmpty())
-        return Status::failure(u"\"%1\" cannot announce itself: its bundle (%2) has no identifier"_s.arg(
-            processName, bundle.isValid() ? bundle.bundlePath() : u"none"_s));
+        return answerLater(Status::failure(u"\"%1\" cannot announce itself: its bundle (%2) has no identifier"_s.arg(
+            processName, bundle.isValid() ? bundle.bundlePath() : u"none"_s)));
     const QString busName = busNameFor(identifier);
     if (busName.isEmpty())
-        return Status::failure(u"\"%1\" cannot announce itself: the identifier \"%2\" is too long for a bus name"_s.arg(
-            processName, identifier));
+        return answerLater(Status::failure(
+            u"\"%1\" cannot announce itself: the identifier \"%2\" is too long for a bus name"_s.arg(processName,
+                                                                                                     identifier)));
 
     const RunningApplication me{processName, bundle.bundlePath(), identifier, busName,
                                 QCoreApplication::applicationPid()};
@@ -428,30 +466,44 @@ Status Workspace::announceLaunched(const Bundle& bundle, const QString& processN
         describe(me), [this](bool all) { activateHere(all ? Windows::All : Windows::Front); }, this);
     if (!d->connection.registerObject(applicationPath(), object, QDBusConnection::ExportAllSlots)) {
         delete object;
-        return Status::failure(u"\"%1\" cannot answer on the bus (%2)"_s.arg(processName,
-                                                                              d->connection.lastError().message()));
+        return answerLater(Status::failure(
+            u"\"%1\" cannot answer on the bus (%2)"_s.arg(processName, d->connection.lastError().message())));
     }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = d->connection.interface()->registerService(
-        busName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        d->connection.unregisterObject(applicationPath());
-        delete object;
-        const QString why = reply.isValid() ? u"another copy of it runs already"_s : reply.error().message();
-        return Status::failure(u"\"%1\" cannot take the bus name %2: %3"_s.arg(processName, busName, why));
-    }
-    d->busObject = object;
-    {
-        QMutexLocker lock(&d->selfMutex);
-        d->self = me;
-    }
-
-    QDBusMessage notice = QDBusMessage::createSignal(noticePath(), noticeInterface(), noticeMember());
-    notice << describe(me);
-    if (!d->connection.send(notice))
-        qCWarning(lcWorkspace).noquote() << u"\"%1\" runs, but its launch notice could not be sent (%2)"_s.arg(
-            processName, d->connection.lastError().message());
-    debugLine(u"workspace: \"%1\" announced as %2"_s.arg(processName, busName));
-    return {};
+    d->announcing = true;
+    auto* request = new QDBusPendingCallWatcher(d->connection.asyncCall(requestNameCall(busName)), this);
+    connect(request, &QDBusPendingCallWatcher::finished, this, [this, request, object, me, guard, done] {
+        request->deleteLater();
+        d->announcing = false;
+        const QDBusMessage reply = request->reply();
+        const uint answer = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                                ? reply.arguments().constFirst().toUInt()
+                                : 0;
+        if (answer != becamePrimaryOwner) {
+            d->connection.unregisterObject(applicationPath());
+            delete object;
+            const QString why = answer == nameExists ? u"another copy of it runs already"_s
+                                : reply.type() == QDBusMessage::ReplyMessage
+                                    ? u"the bus answered %1"_s.arg(answer)
+                                    : reply.errorMessage();
+            if (guard)
+                done(Status::failure(
+                    u"\"%1\" cannot take the bus name %2: %3"_s.arg(me.processName, me.busName, why)));
+            return;
+        }
+        d->busObject = object;
+        {
+            QMutexLocker lock(&d->selfMutex);
+            d->self = me;
+        }
+        QDBusMessage notice = QDBusMessage::createSignal(noticePath(), noticeInterface(), noticeMember());
+        notice << describe(me);
+        if (!d->connection.send(notice))
+            qCWarning(lcWorkspace).noquote() << u"\"%1\" runs, but its launch notice could not be sent (%2)"_s.arg(
+                me.processName, d->connection.lastError().message());
+        debugLine(u"workspace: \"%1\" announced as %2"_s.arg(me.processName, me.busName));
+        if (guard)
+            done({});
+    });
 }
 
 std::optional<RunningApplication> Workspace::announced() const
@@ -516,7 +568,7 @@ void Workspace::runningApplications(QObject* context, ListHandler done, std::chr
 
 QList<RunningApplication> Workspace::runningApplicationsBlocking(std::chrono::milliseconds timeout) const
 {
-    if (!d->ready())
+    if (!refuseOnGuiThread("Workspace::runningApplicationsBlocking") || !d->ready())
         return {};
     const QDeadlineTimer deadline(timeout);
     const QStringList names = ourNames(d->connection.call(listNamesCall(), QDBus::Block, remainingMs(deadline)));
@@ -553,6 +605,8 @@ void Workspace::findApplication(const QString& processName, QObject* context, Fi
 std::optional<RunningApplication> Workspace::findApplicationBlocking(const QString& processName,
                                                                      std::chrono::milliseconds timeout) const
 {
+    if (!refuseOnGuiThread("Workspace::findApplicationBlocking"))
+        return std::nullopt;
     return named(runningApplicationsBlocking(timeout), processName);
 }
 
@@ -597,6 +651,8 @@ void Workspace::activateApplication(const QString& processName, Windows windows,
 Status Workspace::activateApplicationBlocking(const QString& processName, Windows windows,
                                               std::chrono::milliseconds timeout)
 {
+    if (Status allowed = refuseOnGuiThread("Workspace::activateApplicationBlocking"); !allowed)
+        return allowed;
     const QDeadlineTimer deadline(timeout);
     const std::optional<RunningApplication> app = findApplicationBlocking(processName, timeout);
     if (!app)

@@ -225,7 +225,7 @@ TEST_F(AlarmEngineTest, CancellingOneOfTwoStopsTheCountDownThenArmsTheOther)
 
     extra->warnmeCancel(0);
     EXPECT_EQ(extra->alertStatusItem(), nullptr);
-    EXPECT_TRUE(tovana::StatusBar::system().items().isEmpty());
+    EXPECT_TRUE(statusBar.items().isEmpty());
 }
 
 TEST_F(AlarmEngineTest, TheCancelQuestionCancelsTheAlarmItAskedAbout)
@@ -375,17 +375,16 @@ TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
     EXPECT_EQ(alarmText(*extra->wakeAlarm(), AlarmKey::TimerTitle), u"second wake"_s) << "the later one in the file";
     EXPECT_TRUE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelWakeItemTag)->isEnabled());
     EXPECT_TRUE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelNetworkItemTag)->isEnabled());
-    ASSERT_TRUE(network && sleep);
 
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
-    sleep->sleep();
-    sleep->wake();
+    sleep.sleep();
+    sleep.wake();
     ASSERT_TRUE(fired.waitForCount(1));
     EXPECT_EQ(alarmText(fired.notifications().at(0).userInfo.toMap(), AlarmKey::TimerTitle), u"second wake"_s);
-    network->change({u"State:/Network/Interface/eth0/IPv4"_s});
+    network.change({u"State:/Network/Interface/eth0/IPv4"_s});
     ASSERT_TRUE(fired.waitForCount(2));
     EXPECT_EQ(alarmText(fired.notifications().at(1).userInfo.toMap(), AlarmKey::TimerTitle), u"network"_s);
-    network->change({u"State:/Network/Interface/eth0/IPv6"_s});
+    network.change({u"State:/Network/Interface/eth0/IPv6"_s});
     ASSERT_TRUE(fired.waitForCount(3)) << "still armed, and IPv6 keys count too";
 
     // Removed from the file, they stay armed until cancelled.
@@ -400,8 +399,8 @@ TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
     EXPECT_TRUE(log.contains(u"sleep Alert canceled"_s));
     EXPECT_TRUE(log.contains(u"Network state change Alert canceled"_s));
     EXPECT_FALSE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelWakeItemTag)->isEnabled());
-    sleep->wake();
-    network->change({u"State:/Network/Interface/eth0/IPv4"_s});
+    sleep.wake();
+    network.change({u"State:/Network/Interface/eth0/IPv4"_s});
     flush();
     EXPECT_EQ(fired.count(), 3);
 }
@@ -415,7 +414,7 @@ TEST_F(AlarmEngineTest, WakingArmsTheTimerAgainSoOverdueAlarmsFireInOrder)
     // The machine sleeps through both fire times; the wall clock jumps.
     clock.simulateJump(10min);
     tovana::test::LogCapture log;
-    sleep->wake();
+    sleep.wake();
     flush();
     EXPECT_TRUE(log.contains(u"tovana waken from sleep (warnme pending 2)"_s));
     advance(100ms);
@@ -550,14 +549,18 @@ TEST_F(AlarmEngineTest, UnloadingTakesThePendingAlarmsAndTheirStatusItemAlong)
 {
     load("2024-02-05T10:41:13Z");
     warnMeIn(60);
-    ASSERT_EQ(tovana::StatusBar::system().items().size(), 1);
+    ASSERT_EQ(statusBar.items().size(), 1);
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     extra->willUnload();
-    EXPECT_TRUE(tovana::StatusBar::system().items().isEmpty());
+    EXPECT_TRUE(statusBar.items().isEmpty());
     advanceTo("2024-02-05T10:45:00Z");
     EXPECT_EQ(fired.count(), 0);
-    EXPECT_FALSE(sleep) << "the wake registration went with it";
-    EXPECT_FALSE(network) << "and so did the network watcher";
+    tovana::test::LogCapture log;
+    sleep.wake();
+    flush();
+    EXPECT_FALSE(log.containsPart(u"tovana waken from sleep"_s)) << "the wake registration went with it";
+    EXPECT_FALSE(sleep.isWatched()) << "and nothing of the extra is left on the sleep source";
+    EXPECT_FALSE(network.isWatched()) << "nor on the network source";
 }
 
 } // namespace

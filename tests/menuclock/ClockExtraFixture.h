@@ -11,6 +11,7 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingQuestionPanel.h"
 #include "input/FakeKeyboardState.h"
+#include "menubar/StatusBar.h"
 #include "network/FakeNetworkChangeSource.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "power/FakeSleepWakeSource.h"
@@ -18,6 +19,7 @@
 #include "sound/RecordingSoundService.h"
 #include "sound/RecordingSpeechService.h"
 #include "time/VirtualClock.h"
+#include "workspace/FakeWorkspaceServices.h"
 
 #include <QPointer>
 
@@ -33,9 +35,10 @@ inline QDateTime utcTime(const char* iso)
 }
 
 // The clock extra on a virtual clock with an in-process centre, fakes of the
-// network and the login manager, questions the test answers and a recording
-// sound and speech sink. Its bundle does not lie inside the main application,
-// so a due alarm is announced without an alarm window to show it.
+// network, the login manager and the workspace, questions the test answers, a
+// recording sound and speech sink and a status bar of its own. Its bundle does
+// not lie inside the main application, so a due alarm is announced without an
+// alarm window to show it.
 class ClockExtraFixture : public ::testing::Test {
 protected:
     ClockExtraFixture() : centre(tovana::DistributedNotificationCenter::createInProcess()), flushes(*centre, flushName) {}
@@ -46,20 +49,8 @@ protected:
     TovanaMenu& load(const char* at)
     {
         clock.setNow(utcTime(at));
-        TovanaMenuServices services{clock, *centre, desktop};
-        services.questions = &questions;
-        services.sound = &sounds;
-        services.speech = &speech;
-        services.networkChanges = [this] {
-            auto source = std::make_unique<tovana::FakeNetworkChangeSource>();
-            network = source.get();
-            return source;
-        };
-        services.sleepWake = [this] {
-            auto source = std::make_unique<tovana::FakeSleepWakeSource>();
-            sleep = source.get();
-            return source;
-        };
+        const TovanaMenuServices services{clock,    *centre,  desktop, workspace, questions, sounds,
+                                          speech,   keyboard, network, sleep,     statusBar};
         extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
         flush();
         return *extra;
@@ -104,8 +95,10 @@ protected:
     tovana::RecordingQuestionPanel questions;
     tovana::RecordingSoundService sounds{clock};
     tovana::RecordingSpeechService speech{clock};
-    QPointer<tovana::FakeNetworkChangeSource> network;
-    QPointer<tovana::FakeSleepWakeSource> sleep;
+    tovana::FakeWorkspaceServices workspace;
+    tovana::FakeNetworkChangeSource network;
+    tovana::FakeSleepWakeSource sleep;
+    tovana::StatusBar statusBar;
     std::unique_ptr<TovanaMenu> extra;
 };
 

@@ -1,3 +1,4 @@
+#include "ClockServiceFakes.h"
 #include "TovanaMenu.h"
 
 #include "Environment.h"
@@ -7,7 +8,6 @@
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
-#include "input/FakeKeyboardState.h"
 #include "log/Log.h"
 #include "menubar/MenuItemTag.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -53,8 +53,7 @@ protected:
         suite.setValue(u"WelcomeDisplayed"_s, true);
         EXPECT_TRUE(suite.synchronise().ok());
         clock.setNow(now);
-        TovanaMenuServices services{clock, *centre, desktop};
-        extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
+        extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), fakes.with(clock, *centre, desktop));
         return *extra;
     }
 
@@ -78,10 +77,10 @@ protected:
     tovana::test::ScopedXdgHome home;
     tovana::test::ScopedLocale locale{"C"};
     tovana::test::ScopedDebugLevel debugLevel{0};
-    tovana::FakeKeyboardState keyboard;
     tovana::VirtualClock clock;
     std::unique_ptr<tovana::DistributedNotificationCenter> centre;
     tovana::RecordingDesktopServices desktop;
+    ClockServiceFakes fakes{clock};
     std::unique_ptr<TovanaMenu> extra;
 };
 

@@ -1,3 +1,4 @@
+#include "ClockServiceFakes.h"
 #include "MenuBarFlags.h"
 #include "TovanaMenu.h"
 #include "TovanaMenuView.h"
@@ -12,7 +13,6 @@
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
-#include "input/FakeKeyboardState.h"
 #include "log/Log.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
@@ -50,7 +50,7 @@ protected:
     {
         clock.setNow(utc(at));
         extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE),
-                                             TovanaMenuServices{clock, *centre, desktop});
+                                             fakes.with(clock, *centre, desktop));
         flush();
         return *extra;
     }
@@ -85,11 +85,11 @@ protected:
     tovana::test::ScopedXdgHome home;
     tovana::test::ScopedLocale locale{"C"};
     tovana::test::ScopedDebugLevel debugLevel{0};
-    tovana::FakeKeyboardState keyboard;
     tovana::VirtualClock clock;
     std::unique_ptr<DistributedNotificationCenter> centre;
     tovana::test::NotificationRecorder flushes;
     tovana::RecordingDesktopServices desktop;
+    ClockServiceFakes fakes{clock};
     std::unique_ptr<TovanaMenu> extra;
 };
 
@@ -182,10 +182,10 @@ TEST_F(TovanaMenuTest, ShowsTimeAndDateInTheOrderAndZoneAsked)
 
 TEST_F(TovanaMenuTest, OptionHeldAtLoadRaisesTheDebugLevel)
 {
-    keyboard.set(Qt::AltModifier);
+    fakes.keyboard.set(Qt::AltModifier);
     load("2024-02-05T10:41:13Z");
     EXPECT_EQ(myDebug, 2);
-    keyboard.set(Qt::NoModifier);
+    fakes.keyboard.set(Qt::NoModifier);
     load("2024-02-05T10:41:13Z");
     EXPECT_EQ(myDebug, 0);
 }
@@ -329,7 +329,7 @@ TEST_F(TovanaMenuTest, WithoutItsDialTheClockShowsAQuestionMark)
     QFile::copy(QString::fromUtf8(TOVANA_MENU_BUNDLE) + u"/Contents/Info.plist"_s, contents + u"/Info.plist"_s);
     suite().setValue(u"MenuBarOptBits"_s, MenuBarFlags::AnalogIcon);
     clock.setNow(utc("2024-02-05T10:41:13Z"));
-    TovanaMenu bare(bundles.path() + u"/TovanaMenu.menu"_s, TovanaMenuServices{clock, *centre, desktop});
+    TovanaMenu bare(bundles.path() + u"/TovanaMenu.menu"_s, fakes.with(clock, *centre, desktop));
     EXPECT_EQ(bare.title(), u"?"_s);
     EXPECT_TRUE(bare.image().isNull());
     clock.advance(1s);

@@ -19,7 +19,9 @@ LogCapture::~LogCapture()
 
 void LogCapture::handle(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
-    if (s_current && context.category && qstrcmp(context.category, "tovana") == 0)
+    // The suite's own categories: "tovana" and each folder's "tovana.<folder>".
+    if (s_current && context.category
+        && (qstrcmp(context.category, "tovana") == 0 || qstrncmp(context.category, "tovana.", 7) == 0))
         s_current->m_lines << message;
 }
 

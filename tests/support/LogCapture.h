@@ -6,7 +6,7 @@
 
 namespace tovana::test {
 
-// Collects the suite's log lines (category "tovana") for its lifetime and
+// Collects the suite's log lines (category "tovana" and every "tovana.*") for its lifetime and
 // keeps every message off the console meanwhile. One at a time.
 class LogCapture {
 public:

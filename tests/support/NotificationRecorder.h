@@ -25,12 +25,12 @@ namespace tovana::test {
 // arrived, in arrival order. The recorder is its own registration's owner, so
 // destroying it ends the observation.
 //
-// For code that posts on the distributed centre, pair it with an in-process
-// centre:
+// For code that posts on the distributed centre, hand it an in-process
+// centre and record there:
 //   auto centre = DistributedNotificationCenter::createInProcess();
-//   DistributedNotificationCenter::ScopedDefaultForTesting useIt(*centre);
 //   NotificationRecorder posted(*centre, u"TovanaUpdateNotification"_s);
-//   ... run the code ...; ASSERT_TRUE(posted.waitForCount(1));
+//   ... run the code with *centre among its services ...;
+//   ASSERT_TRUE(posted.waitForCount(1));
 class NotificationRecorder : public QObject {
     Q_OBJECT
 

@@ -3,7 +3,7 @@
 // passing on the clock's virtual clock, the hand-over to the real alarm
 // window program, and its window coming up with the alarm.
 
-#include "LaunchServices.h"
+#include "ClockServiceFakes.h"
 #include "TovanaMenu.h"
 
 #include "ChildProcess.h"
@@ -25,6 +25,7 @@
 #include "settings/SettingsDomain.h"
 #include "time/VirtualClock.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceServices.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,7 +58,7 @@ protected:
             GTEST_SKIP() << "no private bus: " << bus.error().toStdString();
         workspace = Workspace::createOnBus(bus.address());
         centre = DistributedNotificationCenter::createOnBus(bus.address());
-        launching = LaunchServices::onWorkspace(*workspace);
+        launching = tovana::WorkspaceServices::of(*workspace);
     }
 
     tovana::test::ScopedXdgHome home;
@@ -65,9 +66,17 @@ protected:
     tovana::test::LogCapture quiet;
     tovana::VirtualClock clock{QDateTime::currentDateTimeUtc()};
     tovana::RecordingDesktopServices desktop;
+    ClockServiceFakes fakes{clock};
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<DistributedNotificationCenter> centre;
-    std::unique_ptr<LaunchServices> launching;
+    std::unique_ptr<tovana::WorkspaceServices> launching;
+
+    // The virtual clock and the workspace on the test's bus, fakes for the rest.
+    TovanaMenuServices services()
+    {
+        return {clock,        *centre,       desktop,       *launching,  fakes.questions, fakes.sounds,
+                fakes.speech, fakes.keyboard, fakes.network, fakes.sleep, fakes.statusBar};
+    }
 };
 
 TEST_F(AlarmWindowOnABus, AWarnMeInAlarmAMinuteAheadComesUpInTheRealWindow)
@@ -99,7 +108,7 @@ TEST_F(AlarmWindowOnABus, AWarnMeInAlarmAMinuteAheadComesUpInTheRealWindow)
     ASSERT_TRUE(tovana::test::waitUntil([&] { return announced; }, 20s)) << window.errors().toStdString();
 
     TovanaMenu extra(mainBundlePath() + u"/Contents/Resources/TovanaMenu.menu"_s,
-                     TovanaMenuServices{clock, *centre, desktop, launching.get()});
+                     services());
     QAction* aMinute = nullptr;
     for (QAction* item : extra.warnMenu()->actions())
         if (tovana::menuTag(item) == 60)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "RecordingLaunchServices.h"
+#include "TovanaWarningsServices.h"
 #include "WarningsLogCapture.h"
-#include "WarningsServices.h"
 #include "WarnmeWinController.h"
 
 #include "Environment.h"
@@ -12,6 +11,7 @@
 #include "AlarmRecord.h"
 #include "TovanaPrefs.h"
 
+#include "bundle/Bundle.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -20,6 +20,7 @@
 #include "sound/RecordingSoundService.h"
 #include "sound/RecordingSpeechService.h"
 #include "time/VirtualClock.h"
+#include "workspace/FakeWorkspaceServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,10 +31,11 @@
 #include <memory>
 
 // The alarm window application on a virtual clock (UTC, 2024-03-01 07:30),
-// an in-process notification centre, the recording sound, speech, desktop
-// and launch fakes and a private home with the suite settings in it. Its
-// bundle lies inside a main application bundle of the test's own making,
-// which carries the clock extra's help pages.
+// an in-process notification centre, the recording sound, speech and desktop
+// fakes, a workspace where nothing runs until the test says so, and a private
+// home with the suite settings in it. Its bundle lies inside a main
+// application bundle of the test's own making, which carries the clock
+// extra's help pages.
 class WarningsFixture : public ::testing::Test {
 protected:
     WarningsFixture()
@@ -47,6 +49,10 @@ protected:
         QDir().mkpath(clockExtra + QStringLiteral("/Contents/Resources/Tovana Help"));
         writeFile(clockExtra + QStringLiteral("/Contents/Resources/Tovana Help/index.html"), "<html></html>");
         mainBundlePath = QDir(main).canonicalPath();
+        const tovana::Result<tovana::Bundle> own =
+            tovana::Bundle::atPath(mainBundlePath + QStringLiteral("/Contents/Resources/TovanaWarnings.app"));
+        EXPECT_TRUE(own.ok()) << own.error().toStdString();
+        ownBundle = own.valueOr(tovana::Bundle());
     }
 
     ~WarningsFixture() override
@@ -56,12 +62,18 @@ protected:
 
     WarnmeWinController& make()
     {
-        const tovana::Result<tovana::Bundle> own =
-            tovana::Bundle::atPath(mainBundlePath + QStringLiteral("/Contents/Resources/TovanaWarnings.app"));
-        EXPECT_TRUE(own.ok()) << own.error().toStdString();
-        controller = std::make_unique<WarnmeWinController>(services, own.valueOr(tovana::Bundle()));
+        controller = std::make_unique<WarnmeWinController>(services);
         controller->awakeFromNib();
         return *controller;
+    }
+
+    // The fixture's services with a desktop, a workspace and a bundle of the
+    // test's own in place of the fixture's; they must outlive what is handed them.
+    TovanaWarningsServices servicesWith(tovana::DesktopServices& otherDesktop,
+                                        tovana::WorkspaceServices& otherWorkspace,
+                                        const tovana::Bundle& bundle)
+    {
+        return {clock, *centre, sounds, speech, otherDesktop, otherWorkspace, settings, keyboard, bundle};
     }
 
     // Hands the record over as the clock does, and lets it arrive.
@@ -107,9 +119,11 @@ protected:
     tovana::RecordingSoundService sounds{clock};
     tovana::RecordingSpeechService speech{clock};
     tovana::RecordingDesktopServices desktop;
-    RecordingLaunchServices launching;
+    tovana::FakeWorkspaceServices workspace;
     tovana::SettingsDomain& settings = tovana::SettingsDomain::named(appTovanaPrefs);
     tovana::FakeKeyboardState keyboard;
-    WarningsServices services{clock, *centre, sounds, speech, desktop, launching, settings, keyboard};
+    // This application's bundle inside the main application's.
+    tovana::Bundle ownBundle;
+    TovanaWarningsServices services{clock, *centre, sounds, speech, desktop, workspace, settings, keyboard, ownBundle};
     std::unique_ptr<WarnmeWinController> controller;
 };

@@ -282,13 +282,13 @@ TEST_F(WarnmeOpening, OpensAddressesFilesAndBundlesAndWritesTheErrorLineForTheRe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingDesktopServices fresh;
-        RecordingLaunchServices freshLaunching;
-        WarningsServices scoped{clock, *centre, sounds, speech, fresh, freshLaunching, settings, keyboard};
-        WarnmeEngine engine(scoped, tovana::Bundle());
+        tovana::FakeWorkspaceServices freshWorkspace;
+        const tovana::Bundle noStrings;
+        WarnmeEngine engine(servicesWith(fresh, freshWorkspace, noStrings), noStrings);
         AlarmRecord record{{u"RepeatEventType"_s, 7}, {u"TimerOpenThis"_s, true}, {u"TimerOpenThisPath"_s, c.path}};
         engine.newWarnme(record);
         EXPECT_EQ(fresh.requests(), c.desktopRequests);
-        EXPECT_EQ(freshLaunching.opened(), c.started);
+        EXPECT_EQ(freshWorkspace.opened, c.started);
         EXPECT_EQ(engine.plainText(), c.errorLine.isEmpty() ? QString() : u"\n"_s + c.errorLine);
 
         // The same alarm with opening off opens nothing.
@@ -350,17 +350,13 @@ TEST_F(WarnmeCommands, CustomizeBringsUpTheAlarmPreferencesWithoutHoldingUpTheWi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingLaunchServices fresh;
-        WarningsServices scoped{clock, *centre, sounds, speech, desktop, fresh, settings, keyboard};
-        const tovana::Result<tovana::Bundle> own =
-            tovana::Bundle::atPath(mainBundlePath + u"/Contents/Resources/TovanaWarnings.app"_s);
-        ASSERT_TRUE(own.ok());
-        WarnmeWinController scopedController(scoped, *own);
+        tovana::FakeWorkspaceServices fresh;
+        WarnmeWinController scopedController(servicesWith(desktop, fresh, ownBundle));
         scopedController.awakeFromNib();
         if (c.main == Main::Running)
             fresh.addRunning(u"Tovana 2"_s);
         if (c.main == Main::CannotStart)
-            fresh.refuseWith(u"no such program"_s);
+            fresh.refusal = u"no such program"_s;
         NotificationRecorder asked(*centre, u"TovanaOpen-TimerPrefsNotification"_s);
         fire(soundAlarm(bell, 1000));
 
@@ -368,10 +364,10 @@ TEST_F(WarnmeCommands, CustomizeBringsUpTheAlarmPreferencesWithoutHoldingUpTheWi
         scopedController.customize();
         settle();
         QStringList opened;
-        for (const QString& path : fresh.opened())
+        for (const QString& path : fresh.opened)
             opened << QFileInfo(path).fileName();
         EXPECT_EQ(opened, c.opened);
-        EXPECT_EQ(fresh.activated(), c.activated);
+        EXPECT_EQ(fresh.activated, c.activated);
 
         const qsizetype playsBefore = sounds.plays().size();
         QDateTime askedAt;
@@ -399,13 +395,13 @@ TEST_F(WarnmeCommands, CustomizeOutsideTheMainApplicationsBundleStartsNothingAnd
     makeBundle(loose, u"com.norvane.TovanaWarnings"_s);
     const tovana::Result<tovana::Bundle> own = tovana::Bundle::atPath(loose);
     ASSERT_TRUE(own.ok());
-    WarnmeWinController alone(services, *own);
+    WarnmeWinController alone(servicesWith(desktop, workspace, *own));
     NotificationRecorder asked(*centre, u"TovanaOpen-TimerPrefsNotification"_s);
     alone.customize();
     settle();
     clock.advance(500ms);
     EXPECT_TRUE(asked.waitForCount(1));
-    EXPECT_TRUE(launching.opened().isEmpty());
+    EXPECT_TRUE(workspace.opened.isEmpty());
     EXPECT_TRUE(log.containsPart(u"no launching by the name \"Tovana 2.app\""_s));
 }
 

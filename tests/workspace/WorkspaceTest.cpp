@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "Environment.h"
+#include "LogCapture.h"
 #include "NotificationRecorder.h"
 #include "PrivateBus.h"
 #include "TestSupport.h"
@@ -76,6 +77,18 @@ private:
 QVariantMap userInfoOf(const tovana::Notification& notification)
 {
     return notification.userInfo.toMap();
+}
+
+// Announces bundle as processName and waits for the answer, which never
+// comes from inside the call.
+Status announce(Workspace& workspace, const Bundle& bundle, const QString& processName)
+{
+    std::optional<Status> answer;
+    QObject context;
+    workspace.announceLaunched(bundle, processName, &context, [&](const Status& status) { answer = status; });
+    EXPECT_FALSE(answer.has_value()) << "answered from inside the call";
+    EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << "no answer";
+    return answer.value_or(Status::failure(u"no answer"_s));
 }
 
 class WorkspaceTest : public ::testing::Test {
@@ -161,7 +174,7 @@ TEST_F(WorkspaceTest, FindsAProgramOnlyOnceItHasAnnounced)
     ASSERT_TRUE(probe.waitForOutput(u"ready"_s));
 
     EXPECT_FALSE(find(u"Probe Alpha"_s));
-    EXPECT_FALSE(workspace->isRunning(u"Probe Alpha"_s));
+    EXPECT_FALSE(onWorkerThread([&] { return workspace->isRunningBlocking(u"Probe Alpha"_s); }));
 
     probe.write("announce\n");
     ASSERT_TRUE(probe.waitForOutput(u"announced"_s)) << probe.output().toStdString();
@@ -275,9 +288,9 @@ TEST_F(WorkspaceTest, AnswersForItsOwnProgramFromAWorkerThread)
         onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         requests.push_back(windows);
     });
-    const Status announced = workspace->announceLaunched(self, u"Self Probe"_s);
+    const Status announced = announce(*workspace, self, u"Self Probe"_s);
     ASSERT_TRUE(announced) << announced.error().toStdString();
-    EXPECT_FALSE(workspace->announceLaunched(self, u"Self Probe"_s));
+    EXPECT_FALSE(announce(*workspace, self, u"Self Probe"_s));
 
     const std::optional<RunningApplication> found =
         onWorkerThread([&] { return workspace->findApplicationBlocking(u"Self Probe"_s); });
@@ -381,9 +394,9 @@ TEST_F(WorkspaceTest, WithoutABusFindsNothingAndCannotAnnounce)
     const auto nowhere = Workspace::createOnBus(u"unix:path="_s + dir.path() + u"/no-bus-here"_s);
     const Bundle bundle = Bundle::atPath(probeBundle(u"Lonely"_s, u"com.norvane.tests.Lonely"_s)).valueOr(Bundle());
 
-    EXPECT_FALSE(nowhere->announceLaunched(bundle, u"Lonely"_s));
-    EXPECT_FALSE(nowhere->findApplicationBlocking(u"Lonely"_s));
-    EXPECT_FALSE(nowhere->activateApplicationBlocking(u"Lonely"_s, Workspace::Windows::Front));
+    EXPECT_FALSE(announce(*nowhere, bundle, u"Lonely"_s));
+    EXPECT_FALSE(onWorkerThread([&] { return nowhere->findApplicationBlocking(u"Lonely"_s); }));
+    EXPECT_FALSE(onWorkerThread([&] { return nowhere->activateApplicationBlocking(u"Lonely"_s, Workspace::Windows::Front); }));
     bool answered = false;
     QObject context;
     nowhere->runningApplications(&context, [&](const QList<RunningApplication>& apps) {
@@ -392,6 +405,42 @@ TEST_F(WorkspaceTest, WithoutABusFindsNothingAndCannotAnnounce)
     });
     EXPECT_FALSE(answered) << "answers come later, never from inside the call";
     EXPECT_TRUE(waitUntil([&] { return answered; }));
+}
+
+// Waiting on the GUI thread is a programming error: a debug build stops at
+// the assertion (see the platform's GuiThread test); a release build refuses
+// at once, with a log line, even with a program running that would answer.
+// What the GUI thread asks answers later instead.
+TEST_F(WorkspaceTest, TheWaitingCallsRefuseTheGuiThreadAndTheOthersAnswerLater)
+{
+    startAnnouncedProbe(probeBundle(u"Probe Alpha"_s, u"com.norvane.tests.Alpha"_s));
+#ifdef QT_NO_DEBUG
+    {
+        tovana::test::LogCapture log;
+        EXPECT_TRUE(workspace->runningApplicationsBlocking().isEmpty());
+        EXPECT_FALSE(workspace->findApplicationBlocking(u"Probe Alpha"_s));
+        EXPECT_FALSE(workspace->isRunningBlocking(u"Probe Alpha"_s));
+        const Status activated = workspace->activateApplicationBlocking(u"Probe Alpha"_s, Workspace::Windows::Front);
+        ASSERT_FALSE(activated);
+        EXPECT_TRUE(activated.error().contains(u"GUI thread"_s)) << activated.error().toStdString();
+        for (const char* call : {"runningApplicationsBlocking", "findApplicationBlocking", "activateApplicationBlocking"}) {
+            SCOPED_TRACE(call);
+            EXPECT_TRUE(log.containsPart(u"Refused: Workspace::"_s + QString::fromLatin1(call)))
+                << log.lines().join(u'\n').toStdString();
+        }
+    }
+#endif
+    EXPECT_TRUE(onWorkerThread([&] { return workspace->isRunningBlocking(u"Probe Alpha"_s); }))
+        << "off the GUI thread it waits for the answer";
+
+    QObject context;
+    bool listed = false;
+    bool activated = false;
+    workspace->runningApplications(&context, [&](const QList<RunningApplication>&) { listed = true; });
+    workspace->activateApplication(u"Probe Alpha"_s, Workspace::Windows::Front, &context,
+                                   [&](const Status&) { activated = true; });
+    EXPECT_FALSE(listed || activated) << "answered from inside the call";
+    EXPECT_TRUE(waitUntil([&] { return listed && activated; }));
 }
 
 TEST(WorkspaceBusNames, AreValidBusNamesMadeFromTheBundleIdentifier)

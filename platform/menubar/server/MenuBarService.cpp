@@ -15,8 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace tovana {
 
-MenuBarService::MenuBarService(MenuExtraHost& host, MenuBarWindow& bar, QObject* parent)
-    : QObject(parent), m_host(host), m_bar(bar)
+MenuBarService::MenuBarService(MenuExtraHost& host, MenuBarWindow& bar, StatusBar& statusBar, QObject* parent)
+    : QObject(parent), m_host(host), m_bar(bar), m_statusBar(statusBar)
 {
 }
 
@@ -62,7 +62,7 @@ QStringList MenuBarService::ListMenuExtras(QStringList& bundlePaths, QList<int>&
 QString MenuBarService::PrintMenus()
 {
     m_host.deleteRetired();
-    return menuBarText(m_host.extras(), StatusBar::system().items());
+    return menuBarText(m_host.extras(), m_statusBar.items());
 }
 
 int MenuBarService::Snapshot(const QString& pngPath)
