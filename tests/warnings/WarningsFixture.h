@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TovanaWarningsServices.h"
-#include "WarningsLogCapture.h"
 #include "WarnmeWinController.h"
 
 #include "Environment.h"
+#include "LogCapture.h"
 #include "NotificationRecorder.h"
 #include "TestSupport.h"
 
@@ -112,7 +112,7 @@ protected:
     tovana::test::ScopedXdgHome home;
     QTemporaryDir scratch;
     QString mainBundlePath;
-    WarningsLogCapture log;
+    tovana::test::LogCapture log;
     tovana::VirtualClock clock{utc(2024, 3, 1, 7, 30)};
     std::unique_ptr<tovana::DistributedNotificationCenter> centre =
         tovana::DistributedNotificationCenter::createInProcess();
