@@ -137,16 +137,18 @@ bool XcbHotKeyCenter::nativeEventFilter(const QByteArray& eventType, void* messa
         if (key->detail != m_held)
             return false;
         m_held = 0;
+        m_released = key->detail;
+        m_releaseTime = key->time;
         return true;
     }
     const quint16 modifiers = key->state & hotKeyModifiers;
     for (const Grab& grab : std::as_const(m_grabs)) {
         if (grab.key != key->detail || grab.modifiers != modifiers)
             continue;
-        if (m_held != grab.key) {
-            m_held = grab.key;
+        const bool repeat = m_held == grab.key || (m_released == grab.key && m_releaseTime == key->time);
+        m_held = grab.key;
+        if (!repeat)
             grab.registration.fire();
-        }
         return true;
     }
     return false;

@@ -51,8 +51,12 @@ private:
     xcb_connection_t* m_connection;
     QList<quint32> m_roots;
     QHash<QString, Grab> m_grabs;
-    // The key of the hot key held down now, so auto-repeat fires it once.
+    // A held key repeats as releases and presses with one time stamp each:
+    // the key of the hot key held down now and the last release of one, so
+    // a hot key fires once however long it is held.
     quint8 m_held = 0;
+    quint8 m_released = 0;
+    quint32 m_releaseTime = 0;
 };
 
 } // namespace tovana

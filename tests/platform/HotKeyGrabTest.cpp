@@ -103,6 +103,18 @@ TEST_F(HotKeyGrab, APressOfTheCombinationFiresItsActionWhateverTheLocks)
     EXPECT_EQ(presses(*probe, u"calendar"_s), expected);
 }
 
+TEST_F(HotKeyGrab, AKeyHeldDownFiresOnceWhileItRepeats)
+{
+    auto probe = startProbe();
+    ASSERT_EQ(command(*probe, u"register calendar 8 0xB00"_s, u"registered"_s), u"registered calendar"_s);
+    // Held past the server's auto-repeat delay, the key repeats some twenty
+    // times a second; the calendar must not flicker open and shut.
+    ASSERT_TRUE(display.run(u"xdotool"_s, {u"keydown"_s, u"super+shift+alt+c"_s, u"sleep"_s, u"1.5"_s, u"keyup"_s,
+                                           u"super+shift+alt+c"_s}));
+    ASSERT_TRUE(press(u"super+shift+alt+c"_s));
+    EXPECT_TRUE(waitForPresses(*probe, u"calendar"_s, 2)) << probe->output().toStdString();
+}
+
 TEST_F(HotKeyGrab, ACombinationAnotherClientHoldsIsRefusedUntilItLetsGo)
 {
     auto holder = startProbe();
