@@ -1,6 +1,7 @@
 #include "hotkeys/PortalHotKeyCenter.h"
 
 #include "hotkeys/KeyCodeTable.h"
+#include "hotkeys/PortalShortcut.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,13 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A shortcut as the portal's methods and answers carry it: (sa{sv}).
-struct PortalShortcut {
-    QString id;
-    QVariantMap properties;
-};
+namespace tovana {
 
 QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut)
 {
@@ -39,11 +34,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
     return argument;
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(PortalShortcut)
-
-namespace tovana {
+void registerPortalShortcutType()
+{
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+}
 
 namespace {
 
@@ -69,8 +64,7 @@ QString pathText(const QVariant& value)
 PortalHotKeyCenter::PortalHotKeyCenter(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus))
 {
-    qDBusRegisterMetaType<PortalShortcut>();
-    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    registerPortalShortcutType();
     if (!m_bus->isConnected()) {
         becomeUnavailable(u"there is no session bus"_s);
         return;

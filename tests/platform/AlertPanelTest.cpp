@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "ShownMessageBox.h"
+
 #include "dialogs/AlertPanel.h"
 
 #include <QAbstractButton>
@@ -23,14 +25,6 @@ using Answer = AlertPanel::Answer;
 
 namespace {
 
-QMessageBox* shownBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
 // Clicks button the way the window system delivers a click, to its window,
 // so a window that a modal one blocks does not get it.
 void clickThroughItsWindow(QPushButton* button)
@@ -46,6 +40,16 @@ QAbstractButton* buttonNamed(QMessageBox* box, const QString& text)
         if (button->text() == text)
             return button;
     return nullptr;
+}
+
+// Whether a timer started now goes on ticking, so the event loop runs.
+bool timersKeepTicking()
+{
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] { ++ticks; });
+    timer.start(10);
+    return QTest::qWaitFor([&] { return ticks >= 3; });
 }
 
 // What one alert was answered, and how often.
@@ -94,7 +98,7 @@ TEST(AlertPanel, AnswersWithTheButtonChosenAndEscapeWithTheLastOneShown)
         Answers answers;
         AlertPanel::system().show(c.alert, &context, answers.done());
         EXPECT_FALSE(answers.last.has_value()) << "showing returns before the answer";
-        QPointer<QMessageBox> box = shownBox();
+        QPointer<QMessageBox> box = shownMessageBox();
         ASSERT_TRUE(box);
         if (c.click.isEmpty()) {
             QWidget* focus = box->focusWidget() ? box->focusWidget() : box.data();
@@ -118,7 +122,7 @@ TEST(AlertPanel, ShowsItsTextsAsPlainText)
     const AlertPanel::Alert alert{u"<i>Title</i>"_s, u"Unable to write: <b>/tmp/%d %@ & co</b>\ninfo.plist."_s,
                                   u"Save & Quit"_s, u"&Cancel"_s, {}};
     AlertPanel::system().show(alert, &context, answers.done());
-    QMessageBox* box = shownBox();
+    QMessageBox* box = shownMessageBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), alert.title);
     EXPECT_EQ(box->text(), alert.message);
@@ -144,18 +148,14 @@ TEST(AlertPanel, AFreeAlertStaysAboveEverythingAndBlocksNothing)
 
     Answers answers;
     AlertPanel::system().show(two, &other, answers.done());
-    QMessageBox* box = shownBox();
+    QMessageBox* box = shownMessageBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parentWidget(), nullptr);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(box->windowModality(), Qt::NonModal);
 
     // The event loop, timers and other windows go on while it is up.
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&] { ++ticks; });
-    timer.start(10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+    EXPECT_TRUE(timersKeepTicking());
     clickThroughItsWindow(button);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(box->isVisible());
@@ -182,17 +182,13 @@ TEST(AlertPanel, ASheetIsModalOnItsWindowOnly)
 
     Answers answers;
     AlertPanel::system().showSheet(two, &window, &window, answers.done());
-    QMessageBox* box = shownBox();
+    QMessageBox* box = shownMessageBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parentWidget(), &window);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_FALSE(box->windowFlags() & Qt::WindowStaysOnTopHint);
 
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&] { ++ticks; });
-    timer.start(10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+    EXPECT_TRUE(timersKeepTicking());
     clickThroughItsWindow(inWindow);
     clickThroughItsWindow(inOther);
     EXPECT_EQ(windowClicks, 0) << "its window takes no input while the sheet is up";
@@ -216,7 +212,7 @@ TEST(AlertPanel, ClosesUnansweredWhenItsContextGoes)
             AlertPanel::system().showSheet(three, &window, context.get(), answers.done());
         else
             AlertPanel::system().show(three, context.get(), answers.done());
-        QPointer<QMessageBox> box = shownBox();
+        QPointer<QMessageBox> box = shownMessageBox();
         ASSERT_TRUE(box);
         context.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -232,7 +228,7 @@ TEST(AlertPanel, ASheetWhoseWindowGoesAnswersAsEscapeDoes)
     auto window = std::make_unique<QWidget>();
     window->show();
     AlertPanel::system().showSheet(three, window.get(), &context, answers.done());
-    ASSERT_NE(shownBox(), nullptr);
+    ASSERT_NE(shownMessageBox(), nullptr);
     window.reset();
     EXPECT_EQ(answers.count, 1);
     EXPECT_EQ(answers.last, Answer::Third);

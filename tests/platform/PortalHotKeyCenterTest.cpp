@@ -3,11 +3,11 @@
 #include "LogCapture.h"
 #include "PrivateBus.h"
 #include "hotkeys/PortalHotKeyCenter.h"
+#include "hotkeys/PortalShortcut.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QTest>
@@ -18,35 +18,9 @@
 using namespace Qt::StringLiterals;
 using tovana::KeyCombination;
 using tovana::PortalHotKeyCenter;
+using tovana::PortalShortcut;
 using tovana::test::LogCapture;
 using tovana::test::PrivateBus;
-
-namespace {
-
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Shortcut)
 
 namespace {
 
@@ -60,8 +34,7 @@ class FakePortal final : public QDBusVirtualObject {
 public:
     explicit FakePortal(QDBusConnection bus) : m_bus(std::move(bus))
     {
-        qDBusRegisterMetaType<Shortcut>();
-        qDBusRegisterMetaType<QList<Shortcut>>();
+        tovana::registerPortalShortcutType();
         m_bus.registerVirtualObject(portalPath, this);
         m_bus.registerService(u"org.freedesktop.portal.Desktop"_s);
     }
@@ -106,8 +79,8 @@ public:
         }
         if (message.member() == u"BindShortcuts" && arguments.size() == 4) {
             QMap<QString, QString> bind;
-            QList<Shortcut> bound;
-            for (const Shortcut& shortcut : qdbus_cast<QList<Shortcut>>(arguments.at(1).value<QDBusArgument>())) {
+            QList<PortalShortcut> bound;
+            for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(arguments.at(1).value<QDBusArgument>())) {
                 bind.insert(shortcut.id, shortcut.properties.value(u"preferred_trigger"_s).toString());
                 if (bindOnly.isEmpty() || bindOnly.contains(shortcut.id))
                     bound.append(shortcut);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "Daemon.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ public:
     bool run(const QString& program, const QStringList& arguments) const;
 
 private:
-    QProcess m_server;
+    Daemon m_server;
     QString m_name;
     QString m_error;
 };
