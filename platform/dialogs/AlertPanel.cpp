@@ -12,7 +12,10 @@ namespace {
 
 class WidgetAlertPanel final : public AlertPanel {
 public:
-    void show(const Alert& alert, QObject* context, Done done) override { open(alert, nullptr, context, std::move(done)); }
+    void show(const Alert& alert, QObject* context, Done done) override
+    {
+        open(alert, nullptr, context, std::move(done));
+    }
     void showSheet(const Alert& alert, QWidget* window, QObject* context, Done done) override
     {
         open(alert, window, context, std::move(done));

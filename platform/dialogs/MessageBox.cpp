@@ -67,7 +67,8 @@ bool openMessageBox(const MessageBoxRequest& request, QObject* context, std::fun
         pending->answer(index < 0 ? escape : index);
     });
     // A sheet goes with its window; whoever waits still hears back.
-    QObject::connect(box, &QObject::destroyed, QCoreApplication::instance(), [pending, escape] { pending->answer(escape); });
+    QObject::connect(box, &QObject::destroyed, QCoreApplication::instance(),
+                     [pending, escape] { pending->answer(escape); });
     if (context) {
         QPointer<QMessageBox> guarded(box);
         QObject::connect(context, &QObject::destroyed, box, [guarded, pending] {

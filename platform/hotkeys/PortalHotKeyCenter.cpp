@@ -211,7 +211,12 @@ void PortalHotKeyCenter::bindSoon()
 
 void PortalHotKeyCenter::bind()
 {
-    if (m_state != State::Ready || m_registrations.isEmpty())
+    // Each bind may put a dialog before the user: only a new name or a
+    // changed combination is worth one.
+    bool allBound = true;
+    for (auto it = m_registrations.cbegin(); it != m_registrations.cend() && allBound; ++it)
+        allBound = m_bound.contains(it.key()) && m_bound.value(it.key()) == it->combination;
+    if (m_state != State::Ready || allBound)
         return;
     QList<PortalShortcut> shortcuts;
     QHash<QString, KeyCombination> asked;
@@ -228,12 +233,16 @@ void PortalHotKeyCenter::bind()
                 QSet<QString> bound;
                 if (answer) {
                     const QVariant list = answer->value(u"shortcuts"_s);
-                    if (list.canConvert<QDBusArgument>())
-                        for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>()))
-                            bound.insert(shortcut.id);
+                    const auto given = list.canConvert<QDBusArgument>()
+                                           ? qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>())
+                                           : QList<PortalShortcut>();
+                    for (const PortalShortcut& shortcut : given)
+                        bound.insert(shortcut.id);
                 }
                 for (auto it = asked.cbegin(); it != asked.cend(); ++it)
-                    if (!bound.contains(it.key()))
+                    if (bound.contains(it.key()))
+                        m_bound.insert(it.key(), it.value());
+                    else
                         drop(it.key(), it.value(),
                              answer ? u"the desktop bound no key to it"_s
                                     : u"the desktop portal did not bind it (%1)"_s.arg(answer.error()));

@@ -61,6 +61,9 @@ private:
     QString m_portal;      // the portal's unique connection name
     QString m_session;     // the session's object path, once Ready
     QHash<QString, HotKeyRegistration> m_registrations;
+    // What the portal has bound, by name: it keeps a shortcut bound after
+    // unregisterHotKey(), so registering it again asks nothing.
+    QHash<QString, KeyCombination> m_bound;
     QHash<QString, Answered> m_requests; // by request object path
     int m_tokens = 0;
     bool m_bindQueued = false;

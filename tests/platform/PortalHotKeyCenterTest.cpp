@@ -80,7 +80,8 @@ public:
         if (message.member() == u"BindShortcuts" && arguments.size() == 4) {
             QMap<QString, QString> bind;
             QList<PortalShortcut> bound;
-            for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(arguments.at(1).value<QDBusArgument>())) {
+            const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(arguments.at(1).value<QDBusArgument>());
+            for (const PortalShortcut& shortcut : shortcuts) {
                 bind.insert(shortcut.id, shortcut.properties.value(u"preferred_trigger"_s).toString());
                 if (bindOnly.isEmpty() || bindOnly.contains(shortcut.id))
                     bound.append(shortcut);
@@ -103,7 +104,8 @@ private:
             sender(message), options.value(u"handle_token"_s).toString());
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
         QTimer::singleShot(0, this, [bus = m_bus, handle, response, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(handle, u"org.freedesktop.portal.Request"_s, u"Response"_s);
+            QDBusMessage signal =
+                QDBusMessage::createSignal(handle, u"org.freedesktop.portal.Request"_s, u"Response"_s);
             signal << response << results;
             QDBusConnection(bus).send(signal);
         });
@@ -139,12 +141,14 @@ TEST_F(PortalHotKeys, RefusesOnceThePortalIsKnownToOfferNone)
     // Accepted while the portal is still being asked, dropped once its answer is in.
     EXPECT_TRUE(center.registerHotKey(u"TovanaHotKeyCal"_s, {8, 0xB00}, nullptr, [] {}));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return log.containsPart(u"The hot key \"TovanaHotKeyCal\" (Super+Shift+Alt+c) is refused: the desktop portal offers no global shortcuts"_s);
+        return log.containsPart(u"The hot key \"TovanaHotKeyCal\" (Super+Shift+Alt+c) is refused: "
+                                u"the desktop portal offers no global shortcuts"_s);
     })) << log.lines().join(u'\n').toStdString();
 
     const tovana::Status later = center.registerHotKey(u"TovanaHotKeyFloater"_s, {3, 0xB00}, nullptr, [] {});
     EXPECT_FALSE(later);
-    EXPECT_TRUE(later.error().startsWith(u"the desktop portal offers no global shortcuts"_s)) << later.error().toStdString();
+    EXPECT_TRUE(later.error().startsWith(u"the desktop portal offers no global shortcuts"_s))
+        << later.error().toStdString();
 }
 
 TEST_F(PortalHotKeys, BindsOnePassInOneRequestAndRunsOnlyThePortalsActivations)
@@ -174,6 +178,19 @@ TEST_F(PortalHotKeys, BindsOnePassInOneRequestAndRunsOnlyThePortalsActivations)
     QCoreApplication::processEvents();
     EXPECT_EQ(floater, 1);
     EXPECT_EQ(calendar, 1);
+
+    // Registering what the portal has bound asks the user nothing again
+    // (settings changes register every hot key anew); a new combination asks.
+    ASSERT_TRUE(center.registerHotKey(u"TovanaHotKeyCal"_s, {8, 0xB00}, nullptr, [&] { ++calendar; }));
+    ASSERT_TRUE(center.registerHotKey(u"TovanaHotKeyFloater"_s, {3, 0xB00}, nullptr, [&] { ++floater; }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(center.registerHotKey(u"TovanaHotKeyFloater"_s, {0x7A, 0}, nullptr, [&] { ++floater; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.binds.size() == 2; }));
+    EXPECT_EQ(portal.binds.last(),
+              (QMap<QString, QString>{{u"TovanaHotKeyCal"_s, u"LOGO+SHIFT+ALT+c"_s},
+                                      {u"TovanaHotKeyFloater"_s, u"F1"_s}}));
+    portal.activate(u"TovanaHotKeyCal"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calendar == 2; }));
 }
 
 TEST_F(PortalHotKeys, DropsTheHotKeysTheDesktopDoesNotBind)
