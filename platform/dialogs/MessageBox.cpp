@@ -10,8 +10,8 @@
 #include <QScreen>
 
 #include <algorithm>
-
 #include <memory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDialogs, "tovana.dialogs")
 
