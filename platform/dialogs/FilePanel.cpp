@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace tovana {
@@ -48,21 +51,35 @@ private:
         if (!window)
             panel->setWindowFlag(Qt::WindowStaysOnTopHint);
 
-        QObject::connect(panel, &QFileDialog::finished, context ? context : panel, [panel, done](int result) {
-            Choice choice;
+        // Shared by the ways the panel can end, so exactly one of them answers.
+        struct Pending {
+            Done done;
+            QPointer<QObject> context;
+            bool hadContext = false;
+            void answer(const Choice& choice)
+            {
+                auto once = std::exchange(done, nullptr);
+                if (once && (!hadContext || context))
+                    once(choice);
+            }
+        };
+        auto pending = std::make_shared<Pending>(Pending{std::move(done), context, context != nullptr});
+        QObject::connect(panel, &QFileDialog::finished, panel, [panel, pending](int result) {
             const QStringList chosen = panel->selectedFiles();
             if (result == QDialog::Accepted && !chosen.isEmpty())
-                choice = {true, false, chosen.constFirst()};
-            done(choice);
+                pending->answer({true, false, chosen.constFirst()});
+            else
+                pending->answer({});
         });
+        // A sheet goes with its window; whoever waits still hears back.
+        QObject::connect(panel, &QObject::destroyed, QCoreApplication::instance(), [pending] { pending->answer({}); });
         if (context) {
             QPointer<QFileDialog> guarded(panel);
-            QObject::connect(context, &QObject::destroyed, panel, [guarded] {
-                if (!guarded)
-                    return;
+            QObject::connect(context, &QObject::destroyed, panel, [guarded, pending] {
                 // Nobody is left to take the choice.
-                QObject::disconnect(guarded, &QFileDialog::finished, nullptr, nullptr);
-                guarded->close();
+                pending->done = nullptr;
+                if (guarded)
+                    guarded->close();
             });
         }
         panel->setWindowModality(window ? Qt::WindowModal : Qt::NonModal);

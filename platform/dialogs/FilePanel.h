@@ -44,7 +44,8 @@ public:
     virtual ~FilePanel() = default;
 
     // Asks for one existing file (no folders). done runs once, unless
-    // context is destroyed first (the panel then closes unanswered).
+    // context is destroyed first (the panel then closes unanswered); a
+    // sheet whose window goes answers as Cancel does.
     virtual void open(const Request& request, QWidget* window, QObject* context, Done done) = 0;
     // Asks where to save a file; choosing one that exists asks first
     // whether to replace it. done as for open().
