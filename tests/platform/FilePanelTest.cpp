@@ -53,7 +53,7 @@ TEST(FilePanel, ASavePanelReturnsAtOnceAndAnswersOnceWithThePathChosen)
     EXPECT_EQ(panel->windowModality(), Qt::NonModal);
     EXPECT_EQ(panel->defaultSuffix(), u"ics"_s);
     panel->selectFile(dir.filePath(u"Mine.ics"_s));
-    panel->accept();
+    static_cast<QDialog*>(panel)->accept();
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, 1);
     ASSERT_TRUE(choice);
