@@ -61,6 +61,14 @@ void ToDoItemRecord::setValue(const QString& key, const QString& parameters, con
     m_component.set(key, parameters, value);
 }
 
+void ToDoItemRecord::setCompleted(const std::optional<QDateTime>& when)
+{
+    if (when)
+        m_component.set(u"COMPLETED"_s, {}, ICalDate::utcStamp(*when));
+    else
+        m_component.remove(u"COMPLETED");
+}
+
 int ToDoItemRecord::integer(QStringView key, int fallback) const
 {
     const ICalProperty* p = m_component.property(key);

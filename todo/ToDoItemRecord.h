@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 
 namespace tovana {
 class Clock;
@@ -52,6 +53,10 @@ public:
     // Stores a value as it goes into the file, with these parameters.
     void setValue(const QString& key, const QString& parameters, const QString& value);
     void remove(QStringView key) { m_component.remove(key); }
+
+    // Marks the item done at that instant ("COMPLETED", in UTC), or not done
+    // (no "COMPLETED") for none.
+    void setCompleted(const std::optional<QDateTime>& when);
 
     // The value as a whole number, fallback when missing or not a number.
     int integer(QStringView key, int fallback = 0) const;

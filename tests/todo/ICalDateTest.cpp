@@ -4,6 +4,7 @@
 
 #include "ICalDate.h"
 #include "ICalendarText.h"
+#include "ToDoItemRecord.h"
 
 #include "time/VirtualClock.h"
 
@@ -90,6 +91,14 @@ TEST(ICalDate, WritesNowInTheSystemZoneWithoutZAndStampsInUtc)
     EXPECT_EQ(ICalDate::utcStamp(clock), u"20240701T070509Z"_s);
     const ICalTimeZones zones(QTimeZone("Asia/Tokyo"));
     EXPECT_EQ(ICalDate::dateFromVCALENDAR(now.parameters + u':' + now.value, zones), clock.now());
+
+    ToDoItemRecord record = ToDoItemRecord::newItem(u"Call"_s, clock);
+    EXPECT_EQ(record.value(u"DTSTART"), u"TZID=Europe/Paris:20240701T090509"_s);
+    EXPECT_EQ(record.value(u"DTSTAMP"), u"20240701T070509Z"_s);
+    record.setCompleted(clock.now());
+    EXPECT_EQ(record.value(u"COMPLETED"), u"20240701T070509Z"_s);
+    record.setCompleted(std::nullopt);
+    EXPECT_FALSE(record.contains(u"COMPLETED"));
 }
 
 TEST(ICalDate, FindsTheAddressOfAUrlValue)
