@@ -267,6 +267,23 @@ TEST_F(ToDoDocumentTest, AMergeWritesEachGroupBackToItsOwnFile)
     EXPECT_EQ(uids(home), (QStringList{homeItems[1], homeItems[2]}));
 }
 
+TEST_F(ToDoDocumentTest, AMergeWithoutGroupsGoesIntoTheFileOpenedLastAndLeavesTheFirstAsItWas)
+{
+    const QString first = copy("latin1.ics");
+    const QString second = copy("mozilla-floating-language.ics");
+    const QByteArray firstBefore = bytesOf(first);
+    open(first);
+    keyboard.set(Qt::AltModifier);
+    open(second);
+    keyboard.set(Qt::NoModifier);
+    EXPECT_EQ(root().numberOfChildren(), 5);
+    EXPECT_EQ(document->calInfo().size(), 2);
+    EXPECT_EQ(document->currentPath(), second);
+    ASSERT_TRUE(document->noteChange());
+    EXPECT_EQ(uids(second).size(), 5);
+    EXPECT_EQ(bytesOf(first), firstBefore);
+}
+
 TEST_F(ToDoDocumentTest, ATextThatLooksLikeTheEndOfTheFileIsOneItem)
 {
     const QString path = copy("mozilla-floating-language.ics");
