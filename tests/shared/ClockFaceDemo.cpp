@@ -85,6 +85,7 @@ int main(int argc, char** argv)
         face->setFontSize(11.0f);
         face->SetTextColor(QColor(0x20, 0x50, 0xa0));
         face->setCalendarFormat(u"%a %d, %1I:%M %p"_s);
+        face->setAccessibleName(u"Face %1"_s.arg(type));
         const int row = type / columns * 2;
         grid->addWidget(face, row, type % columns, Qt::AlignHCenter);
         grid->addWidget(caption(u"%1  %2"_s.arg(type).arg(QString::fromLatin1(faceNames[type])), &window), row + 1,
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
     int column = 0;
     for (const char* name : zones) {
         auto* line = new ClockControl(clock, keyboard, resources, &window);
-        line->setFixedSize(size * 2, 28);
+        // Wide enough for the line: a narrower frame would cut it.
+        line->setFixedSize(std::max(size * 2, 250), 28);
         line->setChangeDigital(true);
         line->setChangeTime(false);
         line->SetFontName(u"DejaVu Sans"_s);
@@ -106,6 +108,7 @@ int main(int argc, char** argv)
         if (const auto found = tovana::TimeZones::zoneNamed(QString::fromLatin1(name)))
             line->setTimeZone(*found);
         line->setCalendarFormat(u"%a %d, %1I:%M:%S %p %Z"_s);
+        line->setAccessibleName(QString::fromLatin1(name));
         grid->addWidget(line, 4, column, 1, 2, Qt::AlignHCenter);
         grid->addWidget(caption(QString::fromLatin1(name), &window), 5, column, 1, 2);
         column += 2;
