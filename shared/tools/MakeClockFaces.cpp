@@ -73,6 +73,16 @@ void bezel(QPainter& p, double outer, double inner, const QColor& light, const Q
     disc(p, inner + 1.6, edge);
 }
 
+// A painted (not metal) ring over the whole face, darker at the bottom.
+void paintedRing(QPainter& p, const QColor& top, const QColor& bottom)
+{
+    shadow(p, rim);
+    QLinearGradient ring(0, centre.y() - rim, 0, centre.y() + rim);
+    ring.setColorAt(0.0, top);
+    ring.setColorAt(1.0, bottom);
+    disc(p, rim, ring);
+}
+
 void face(QPainter& p, double radius, const QColor& middle, const QColor& edge, QPointF lightOffset = {0, -30})
 {
     QRadialGradient g(centre + lightOffset, radius * 1.25);
@@ -243,11 +253,7 @@ void minimal(QPainter& p)
 
 void station(QPainter& p)
 {
-    shadow(p, rim);
-    QLinearGradient ring(0, centre.y() - rim, 0, centre.y() + rim);
-    ring.setColorAt(0.0, QColor(0x3a, 0x3d, 0x42));
-    ring.setColorAt(1.0, QColor(0x12, 0x13, 0x15));
-    disc(p, rim, ring);
+    paintedRing(p, QColor(0x3a, 0x3d, 0x42), QColor(0x12, 0x13, 0x15));
     face(p, 114, QColor(0xff, 0xff, 0xff), QColor(0xee, 0xef, 0xf0), {0, -10});
     minuteTicks(p, 100, 110, QColor(0x11, 0x11, 0x11), 3.0);
     hourTicks(p, 78, 110, QColor(0x11, 0x11, 0x11), 9.0);
@@ -272,11 +278,7 @@ void sky(QPainter& p)
 
 void dark(QPainter& p)
 {
-    shadow(p, rim);
-    QLinearGradient ring(0, centre.y() - rim, 0, centre.y() + rim);
-    ring.setColorAt(0.0, QColor(0x5a, 0x60, 0x6a));
-    ring.setColorAt(1.0, QColor(0x1a, 0x1c, 0x20));
-    disc(p, rim, ring);
+    paintedRing(p, QColor(0x5a, 0x60, 0x6a), QColor(0x1a, 0x1c, 0x20));
     face(p, 116, QColor(0x34, 0x39, 0x42), QColor(0x12, 0x14, 0x18));
     const QColor glow(0x5c, 0xe1, 0xe6);
     for (int hour = 0; hour < 12; ++hour) {

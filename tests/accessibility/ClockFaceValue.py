@@ -11,30 +11,12 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-
-def descendants(node, depth=0):
-    if node is None or depth > 16:
-        return
-    yield node
-    for index in range(node.childCount):
-        yield from descendants(node.getChildAtIndex(index), depth + 1)
+from AtspiDesktop import find as find_matching
 
 
 def find(name, timeout):
-    deadline = time.monotonic() + timeout
-    while True:
-        pyatspi.clearCache()
-        for node in descendants(pyatspi.Registry.getDesktop(0)):
-            try:
-                if node.name == name:
-                    return node
-            except GLib.Error:
-                pass
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(0.2)
+    return find_matching(lambda node: node.name == name, timeout)
 
 
 def text_of(node):
