@@ -294,22 +294,29 @@ TEST_F(FetcherTest, ReportsMissingInputLaterAsCodeOne)
 }
 
 // Run under AddressSanitizer too: a fetcher that goes while its requests
-// run leaves nothing behind that could call into it.
+// run leaves nothing behind that could call into it. The replies are on
+// their way (a byte at a time), so a request that outlived the fetcher would
+// complete, and its handler write into the fetcher that is gone.
 TEST_F(FetcherTest, AFetcherDestroyedMidRequestCallsNothingBack)
 {
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
-    responder.setReply(u"/stall"_s, stall);
-    responder.setReply(u"/ip"_s, HttpResponder::Reply::ok("203.0.113.7"));
+    HttpResponder::Reply slowAddress = HttpResponder::Reply::ok("203.0.113.7");
+    slowAddress.delivery = Delivery::Trickle;
+    slowAddress.trickleInterval = 20ms;
+    responder.setReply(u"/ip"_s, slowAddress);
+    HttpResponder::Reply slowVersion = HttpResponder::Reply::ok(
+        "<plist version=\"1.0\"><dict><key>productVersion</key><string>2.1</string></dict></plist>");
+    slowVersion.delivery = Delivery::Trickle;
+    slowVersion.trickleInterval = 10ms;
+    responder.setReply(u"/macpad.php"_s, slowVersion);
 
-    fetcher->performCheck(responder.url(u"/stall"_s).toString(), u"2.0"_s);
-    fetcher->performIPCheck(responder.url(u"/stall"_s).toString());
+    fetcher->performCheck(responder.url(u"/macpad.php"_s).toString(), u"2.0"_s);
+    fetcher->performIPCheck(responder.url(u"/ip"_s).toString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return responder.openConnections() == 2; }, patience));
     fetcher->performIPCheck(QString()); // its report is queued already
     fetcher.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return responder.openConnections() == 0; }, patience));
     EXPECT_EQ(http.runningTransfers(), 0);
-    QTest::qWait(50);
+    QTest::qWait(100);
     EXPECT_EQ(heard.reports, 0);
 
     // A reply that arrives after the fetcher went reaches nobody either.
