@@ -1,16 +1,10 @@
 #include "network/Reachability.h"
 
-#include "log/Log.h"
+#include "network/NetworkLog.h"
 
 #include <QNetworkInformation>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcNetwork, "tovana.network")
-
-} // namespace
 
 namespace tovana {
 

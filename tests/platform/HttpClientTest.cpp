@@ -78,15 +78,11 @@ TEST_F(HttpClientTest, HandsOverStatusHeadersAndBody)
 TEST_F(HttpClientTest, EndsEveryReplyWithinItsLimits)
 {
     const QByteArray page = "<html><body>Not here</body></html>";
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
-    HttpResponder::Reply stallAfterHeaders = HttpResponder::Reply::ok("1.2.3.4");
-    stallAfterHeaders.delivery = Delivery::StallAfterHeaders;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
+    const auto stallAfterHeaders = HttpResponder::Reply::sent(Delivery::StallAfterHeaders, "1.2.3.4");
     // Each byte comes well within any pause limit, but the whole would take 10 s.
-    HttpResponder::Reply trickle = HttpResponder::Reply::ok(QByteArray(200, '7'));
-    trickle.delivery = Delivery::Trickle;
-    HttpResponder::Reply endless = HttpResponder::Reply::ok({});
-    endless.delivery = Delivery::Endless;
+    const auto trickle = HttpResponder::Reply::sent(Delivery::Trickle, QByteArray(200, '7'));
+    const auto endless = HttpResponder::Reply::sent(Delivery::Endless);
     HttpResponder::Reply announcedTooLarge = HttpResponder::Reply::ok(QByteArray(2048, 'x'));
     HttpResponder::Reply tooLargeUnannounced = HttpResponder::Reply::ok(QByteArray(2048, 'x'));
     tooLargeUnannounced.sendLength = false;
@@ -178,8 +174,7 @@ TEST(HttpClientAddress, TakesAnAddressWithoutASchemeAsHttps)
 // nothing is called back, and nothing it owned is touched afterwards.
 TEST_F(HttpClientTest, AbortsTheRequestsOfAnOwnerThatGoes)
 {
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
     responder.setReply(u"/stall"_s, stall);
 
     int calls = 0;
@@ -197,11 +192,9 @@ TEST_F(HttpClientTest, AbortsTheRequestsOfAnOwnerThatGoes)
 
 TEST_F(HttpClientTest, AClientThatGoesAbortsEverythingWithoutAWord)
 {
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
     responder.setReply(u"/stall"_s, stall);
-    HttpResponder::Reply stallAfterHeaders = HttpResponder::Reply::ok("1.2.3.4");
-    stallAfterHeaders.delivery = Delivery::StallAfterHeaders;
+    const auto stallAfterHeaders = HttpResponder::Reply::sent(Delivery::StallAfterHeaders, "1.2.3.4");
     responder.setReply(u"/headers"_s, stallAfterHeaders);
 
     int calls = 0;
@@ -221,8 +214,7 @@ TEST_F(HttpClientTest, AClientThatGoesAbortsEverythingWithoutAWord)
 // its own callback); the other requests of that client then end quietly.
 TEST_F(HttpClientTest, AHandlerMayDeleteTheClient)
 {
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
     responder.setReply(u"/stall"_s, stall);
     responder.setReply(u"/ok"_s, HttpResponder::Reply::ok("fine"));
 

@@ -377,8 +377,7 @@ TEST_F(StockRefreshTest, MergesAndSavesAGoodReply)
 
 TEST_F(StockRefreshTest, FailsInTimeAndLeavesTheFileAlone)
 {
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
     ClosedPort closed;
     const struct {
         const char* name;
@@ -410,8 +409,7 @@ TEST_F(StockRefreshTest, FailsInTimeAndLeavesTheFileAlone)
 
 TEST_F(StockRefreshTest, RunsOneFetchAtATime)
 {
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
     responder.setReply(u"/d/quotes.csv"_s, stall);
     int answers = 0;
     auto owner = std::make_unique<QObject>();

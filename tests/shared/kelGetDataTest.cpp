@@ -1,11 +1,16 @@
 #include "kelGetData.h"
 
+#include "Environment.h"
 #include "HttpResponder.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 
+#include "NetworkAddresses.h"
 #include "http/FakeHttpClient.h"
 #include "http/NetworkHttpClient.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsDomain.h"
+#include "time/VirtualClock.h"
 
 #include <QTest>
 
@@ -139,10 +144,8 @@ TEST_F(FetcherTest, ReportsEachVersionReplyWithItsCode)
     QByteArray latin1Undeclared = versionInfo("<key>productVersion</key><string>2.1</string>\n"
                                               "<key>productReleaseNotes</key><string>Caf\xE9</string>\n");
     latin1Undeclared.replace(" encoding=\"UTF-8\"", "");
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
-    HttpResponder::Reply endless = HttpResponder::Reply::ok({});
-    endless.delivery = Delivery::Endless;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
+    const auto endless = HttpResponder::Reply::sent(Delivery::Endless);
 
     const struct {
         const char* name;
@@ -230,8 +233,7 @@ TEST_F(FetcherTest, AFailedReplyLeavesTheLastGoodOne)
 
 TEST_F(FetcherTest, FindsTheExternalAddressInThePagesText)
 {
-    HttpResponder::Reply stall;
-    stall.delivery = Delivery::Stall;
+    const auto stall = HttpResponder::Reply::sent(Delivery::Stall);
     ClosedPort closed;
     const struct {
         const char* name;
@@ -299,13 +301,11 @@ TEST_F(FetcherTest, ReportsMissingInputLaterAsCodeOne)
 // complete, and its handler write into the fetcher that is gone.
 TEST_F(FetcherTest, AFetcherDestroyedMidRequestCallsNothingBack)
 {
-    HttpResponder::Reply slowAddress = HttpResponder::Reply::ok("203.0.113.7");
-    slowAddress.delivery = Delivery::Trickle;
+    auto slowAddress = HttpResponder::Reply::sent(Delivery::Trickle, "203.0.113.7");
     slowAddress.trickleInterval = 20ms;
     responder.setReply(u"/ip"_s, slowAddress);
-    HttpResponder::Reply slowVersion = HttpResponder::Reply::ok(
-        "<plist version=\"1.0\"><dict><key>productVersion</key><string>2.1</string></dict></plist>");
-    slowVersion.delivery = Delivery::Trickle;
+    auto slowVersion = HttpResponder::Reply::sent(
+        Delivery::Trickle, "<plist version=\"1.0\"><dict><key>productVersion</key><string>2.1</string></dict></plist>");
     slowVersion.trickleInterval = 10ms;
     responder.setReply(u"/macpad.php"_s, slowVersion);
 
@@ -343,6 +343,29 @@ TEST_F(FetcherTest, RequestsInFlightEachReport)
     ASSERT_TRUE(QTest::qWaitFor([&] { return addresses.size() == 2; }, patience));
     addresses.sort();
     EXPECT_EQ(addresses, (QStringList{u"198.51.100.2"_s, u"203.0.113.7"_s}));
+}
+
+TEST(NetworkAddresses, TakeTheSettingUnlessItIsBlankOrNoText)
+{
+    tovana::test::ScopedXdgHome home;
+    tovana::VirtualClock clock;
+    tovana::SettingsStore store(home.configHome(), clock);
+    tovana::SettingsDomain& suite = store.domain(u"com.norvane.Tovana2"_s);
+    EXPECT_EQ(versionCheckAddress(suite), NetworkAddressDefault::VersionCheck);
+    const struct {
+        const char* name;
+        QVariant value;
+        QString want;
+    } cases[] = {
+        {"an address", u" http://updates.example/v.plist "_s, u"http://updates.example/v.plist"_s},
+        {"a blank text", u"  "_s, NetworkAddressDefault::ExternalIPPage},
+        {"a number", 7, NetworkAddressDefault::ExternalIPPage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        suite.setValue(NetworkAddressKey::ExternalIPPage, c.value);
+        EXPECT_EQ(externalIPAddressPage(suite), c.want);
+    }
 }
 
 TEST(VersionCheckResult, IsTheDictionaryTheCallersRead)

@@ -65,6 +65,13 @@ HttpResponder::Reply HttpResponder::Reply::ok(const QByteArray& body, const QByt
     return withStatus(200, body, contentType);
 }
 
+HttpResponder::Reply HttpResponder::Reply::sent(Delivery delivery, const QByteArray& body)
+{
+    Reply reply = ok(body);
+    reply.delivery = delivery;
+    return reply;
+}
+
 HttpResponder::Reply HttpResponder::Reply::withStatus(int status, const QByteArray& body,
                                                       const QByteArray& contentType)
 {

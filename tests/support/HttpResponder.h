@@ -50,6 +50,8 @@ public:
 
         // A 200 with that body and content type.
         static Reply ok(const QByteArray& body, const QByteArray& contentType = "text/plain");
+        // A 200 of plain text with that body, sent that way.
+        static Reply sent(Delivery delivery, const QByteArray& body = {});
         // A response with that status, body and content type.
         static Reply withStatus(int status, const QByteArray& body, const QByteArray& contentType = "text/html");
     };
