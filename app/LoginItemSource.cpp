@@ -1,17 +1,32 @@
 #include "LoginItemSource.h"
 
+#include "session/LoginItems.h"
+
 namespace {
 
-class NoLoginItems final : public LoginItemSource {
+class DesktopLoginItems final : public LoginItemSource {
 public:
-    tovana::Result<QList<Item>> items() override { return QList<Item>(); }
-    tovana::Status remove(const Item&) override { return {}; }
+    explicit DesktopLoginItems(tovana::LoginItems& items) : m_items(items) {}
+
+    tovana::Result<QList<Item>> items() override
+    {
+        QList<Item> found;
+        for (const tovana::LoginItems::Item& item : m_items.list())
+            found.append({item.file, item.program});
+        return found;
+    }
+    tovana::Status remove(const Item& item) override
+    {
+        return m_items.remove({item.file, item.program.value_or(QString())});
+    }
+
+private:
+    tovana::LoginItems& m_items;
 };
 
 } // namespace
 
-LoginItemSource& LoginItemSource::none()
+std::unique_ptr<LoginItemSource> LoginItemSource::of(tovana::LoginItems& items)
 {
-    static NoLoginItems source;
-    return source;
+    return std::make_unique<DesktopLoginItems>(items);
 }

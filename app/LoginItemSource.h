@@ -5,7 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace tovana {
+class LoginItems;
+} // namespace tovana
 
 // The programs the user's session starts at login (the XDG autostart
 // entries), as far as the main application needs them: it takes itself out
@@ -29,9 +34,8 @@ public:
     // Removes one entry of items().
     virtual tovana::Status remove(const Item& item) = 0;
 
-    // A source with no entries that removes nothing, for a session whose
-    // login items are not reached yet.
-    static LoginItemSource& none();
+    // The desktop's login items (which must outlive the source).
+    static std::unique_ptr<LoginItemSource> of(tovana::LoginItems& items);
 
 protected:
     LoginItemSource() = default;

@@ -12,6 +12,7 @@
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "paths/Paths.h"
+#include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     store.setStandardName(ApplicationController::suiteDomain());
     tovana::SettingsStore::install(store);
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
+    const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
                                    tovana::KeyboardState::system(),
                                    tovana::DesktopServices::system(),
                                    tovana::SoundService::system(),
-                                   LoginItemSource::none()};
+                                   *loginItems};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

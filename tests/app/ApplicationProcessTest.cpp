@@ -2,6 +2,7 @@
 #include "SuiteProcesses.h"
 
 #include "NotificationRecorder.h"
+#include "PrivateDisplay.h"
 #include "SettingsDomainHelpers.h"
 #include "TestSupport.h"
 
@@ -119,6 +120,32 @@ TEST_F(ApplicationProcess, AClockRefusedWithTheEnablerInPlaceIsNotAddedAgain)
     EXPECT_EQ(serverLinesWith(u"Refused menu extra \"%1/Contents/Resources/TovanaMenu.menu\""_s.arg(copy)), 1)
         << serverOutput().toStdString();
     EXPECT_EQ(serverLinesWith(u"Loaded menu extra org.norvane.Tovana.MenuCracker"_s), 1);
+}
+
+TEST_F(ApplicationProcess, TheCalendarHotKeyShowsAndHidesTheCalendarOnARealDisplay)
+{
+    tovana::test::PrivateDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << "no X server: " << display.error().toStdString();
+    tovana::test::writeDomainFileAsAnotherProcess(u"com.norvane.Tovana2"_s,
+                                                  {{u"WelcomeDisplayed"_s, true},
+                                                   {u"MenuItemOptBits"_s, 0x58D9},
+                                                   {u"CalHotKeyEnabled"_s, true},
+                                                   {u"hotKeyCodeCal"_s, 8},
+                                                   {u"hotKeyModifiersCal"_s, 0xB00}});
+    NotificationRecorder notices(*notifications, WorkspaceDidLaunchApplicationNotification);
+    ChildProcess app(executableOf(builtApplication()), {}, display.environment());
+    ASSERT_TRUE(notices.waitForCount(1, std::chrono::seconds(20))) << app.errors().toStdString();
+    ASSERT_FALSE(app.errors().contains(u"couldn't register Calendar hot key"_s)) << app.errors().toStdString();
+
+    // Command-Shift-Option-C: Super, Shift and Alt on this keyboard.
+    for (const QString& wanted : {u"Calendar window shown"_s, u"Calendar window hidden"_s, u"Calendar window shown"_s}) {
+        const qsizetype before = app.errors().count(wanted);
+        ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"super+shift+alt+c"_s}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.errors().count(wanted) > before; }, 5000))
+            << wanted.toStdString() << "\n" << app.errors().toStdString();
+    }
+    EXPECT_EQ(app.errors().count(u"Calendar hotkey"_s), 3);
 }
 
 } // namespace
