@@ -62,9 +62,6 @@ const QString MenuItemOptBitsKey = u"MenuItemOptBits"_s;
 const QString MenuBarOptBitsKey = u"MenuBarOptBits"_s;
 const QString CalBGImagePathKey = u"CalBGImagePath"_s;
 
-// MenuBarOptBits: the to-do extra is wanted. MenuItemOptBits: the switcher is.
-constexpr qint64 todoExtraBit = 0x8;
-constexpr qint64 switcherExtraBit = 0x2000;
 
 QString describeObject(const Notification& notification)
 {
@@ -415,13 +412,13 @@ void ApplicationController::loadRequestedExtras(std::function<void()> next)
     const qint64 barFlags = SuiteSettings::integerForKey(suite(), MenuBarOptBitsKey);
     StepChain(this)
         .then([this, barFlags](auto step) {
-            if (barFlags & todoExtraBit)
+            if (barFlags & SuiteExtras::todoWantedBit)
                 loadSuiteExtra(SuiteExtras::todoResource, SuiteExtras::todoIdentifier, step);
             else
                 step();
         })
         .then([this, itemFlags](auto step) {
-            if (itemFlags & switcherExtraBit)
+            if (itemFlags & SuiteExtras::switcherWantedBit)
                 loadSuiteExtra(SuiteExtras::switcherResource, SuiteExtras::switcherIdentifier, step);
             else
                 step();

@@ -14,34 +14,44 @@ using namespace Qt::StringLiterals;
 ApplicationMenu::ApplicationMenu(ApplicationController& controller, const tovana::Bundle& bundle, QObject* parent)
     : QObject(parent), m_controller(controller), m_menu(new QMenu())
 {
-    const auto add = [this](const QString& title, auto command) {
-        QAction* item = m_menu->addAction(m_controller.localized(title));
-        connect(item, &QAction::triggered, &m_controller, command);
-        return item;
+    using Command = void (*)(ApplicationController&);
+    // The items in their order; an empty title is a separator.
+    const struct {
+        const char16_t* title;
+        Command command;
+    } items[] = {
+        {u"About Tovana 2", [](ApplicationController& c) { c.orderFrontCustomAboutPanel(); }},
+        {u"Check for Updates…", [](ApplicationController& c) { c.CheckForUpdates(); }},
+        {u"", nullptr},
+        {u"Preferences…", [](ApplicationController& c) { c.PrefsMenu(); }},
+        {u"Alarms…", [](ApplicationController& c) { c.PrefsTimers(); }},
+        {u"Warn Me Durations…", [](ApplicationController& c) { c.orderFrontWarnmeEditor(); }},
+        {u"Warning Titles…", [](ApplicationController& c) { c.orderFrontTitleEditor(); }},
+        {u"Floating Clocks…", [](ApplicationController& c) { c.PrefsFloating(); }},
+        {u"Calendar Preferences…", [](ApplicationController& c) { c.PrefsCalendar(); }},
+        {u"Stock Portfolio…", [](ApplicationController& c) { c.PrefsStocks(); }},
+        {u"Stop Watch Settings…", [](ApplicationController& c) { c.PrefsStopWatch(); }},
+        {u"", nullptr},
+        {u"Calendar Window…", [](ApplicationController& c) { c.orderCalendar(); }},
+        {u"Stop Watch Window…", [](ApplicationController& c) { c.orderStopWatch(); }},
+        {u"Date & Time…", [](ApplicationController& c) { c.OpenDataTime(); }},
+        {u"", nullptr},
+        {u"Tovana Help", [](ApplicationController& c) { c.ShowHelp(); }},
+        {u"Tovana Forum", [](ApplicationController& c) { c.OnLineForum(1); }},
+        {u"Send Feedback…", [](ApplicationController& c) { c.SendFeedBackViaMail(); }},
+        {u"", nullptr},
+        {u"Reset Tovana…", [](ApplicationController& c) { c.resetTovanaPrefs(); }},
+        {u"Quit Tovana 2", [](ApplicationController& c) { emit c.terminateRequested(); }},
     };
-    ApplicationController* c = &m_controller;
-    add(u"About Tovana 2"_s, [c] { c->orderFrontCustomAboutPanel(); });
-    add(u"Check for Updates…"_s, [c] { c->CheckForUpdates(); });
-    m_menu->addSeparator();
-    add(u"Preferences…"_s, [c] { c->PrefsMenu(); });
-    add(u"Alarms…"_s, [c] { c->PrefsTimers(); });
-    add(u"Warn Me Durations…"_s, [c] { c->orderFrontWarnmeEditor(); });
-    add(u"Warning Titles…"_s, [c] { c->orderFrontTitleEditor(); });
-    add(u"Floating Clocks…"_s, [c] { c->PrefsFloating(); });
-    add(u"Calendar Preferences…"_s, [c] { c->PrefsCalendar(); });
-    add(u"Stock Portfolio…"_s, [c] { c->PrefsStocks(); });
-    add(u"Stop Watch Settings…"_s, [c] { c->PrefsStopWatch(); });
-    m_menu->addSeparator();
-    add(u"Calendar Window…"_s, [c] { c->orderCalendar(); });
-    add(u"Stop Watch Window…"_s, [c] { c->orderStopWatch(); });
-    add(u"Date & Time…"_s, [c] { c->OpenDataTime(); });
-    m_menu->addSeparator();
-    add(u"Tovana Help"_s, [c] { c->ShowHelp(); });
-    add(u"Tovana Forum"_s, [c] { c->OnLineForum(1); });
-    add(u"Send Feedback…"_s, [c] { c->SendFeedBackViaMail(); });
-    m_menu->addSeparator();
-    add(u"Reset Tovana…"_s, [c] { c->resetTovanaPrefs(); });
-    add(u"Quit Tovana 2"_s, [c] { emit c->terminateRequested(); });
+    for (const auto& item : items) {
+        if (!item.command) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction* action = m_menu->addAction(m_controller.localized(QString::fromUtf16(item.title)));
+        connect(action, &QAction::triggered, &m_controller,
+                [this, command = item.command] { command(m_controller); });
+    }
     connect(m_menu, &QMenu::aboutToShow, this, &ApplicationMenu::validate);
 
     m_tray = new QSystemTrayIcon(QIcon(bundle.pathForResource(u"Tovana"_s, u"png"_s)), this);

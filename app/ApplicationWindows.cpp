@@ -43,72 +43,42 @@ const QString defaultSupportForum = u"https://www.norvane.com"_s;
 
 bool isShown(const QWidget* window) { return window && window->isVisible() && !window->isMinimized(); }
 
+// The one instance of a window or pane, made with these arguments on first use.
+template <typename T, typename... Arguments>
+T& madeOnFirstUse(std::unique_ptr<T>& instance, Arguments&&... arguments)
+{
+    if (!instance)
+        instance = std::make_unique<T>(std::forward<Arguments>(arguments)...);
+    return *instance;
+}
+
 } // namespace
 
 // --- The shared windows and panes -----------------------------------------
 
 PrefsMenuDelegate& ApplicationController::prefsMenu()
 {
-    if (!m_prefsMenu)
-        m_prefsMenu = std::make_unique<PrefsMenuDelegate>(m_services.bundle, m_services.clock, m_services.notifications);
-    return *m_prefsMenu;
+    return madeOnFirstUse(m_prefsMenu, m_services.bundle, m_services.clock, m_services.notifications);
 }
 
-PrefsTimersDelegate& ApplicationController::prefsTimers()
-{
-    if (!m_prefsTimers)
-        m_prefsTimers = std::make_unique<PrefsTimersDelegate>();
-    return *m_prefsTimers;
-}
+PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUse(m_prefsTimers); }
 
-PrefsFloatingDelegate& ApplicationController::prefsFloating()
-{
-    if (!m_prefsFloating)
-        m_prefsFloating = std::make_unique<PrefsFloatingDelegate>();
-    return *m_prefsFloating;
-}
+PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFirstUse(m_prefsFloating); }
 
-PrefsCalDelegate& ApplicationController::prefsCalendar()
-{
-    if (!m_prefsCalendar)
-        m_prefsCalendar = std::make_unique<PrefsCalDelegate>(suite());
-    return *m_prefsCalendar;
-}
+PrefsCalDelegate& ApplicationController::prefsCalendar() { return madeOnFirstUse(m_prefsCalendar, suite()); }
 
-URLEditorWinController& ApplicationController::urlEditor()
-{
-    if (!m_urlEditor)
-        m_urlEditor = std::make_unique<URLEditorWinController>();
-    return *m_urlEditor;
-}
+URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor); }
 
-AboutPanelController& ApplicationController::aboutPanel()
-{
-    if (!m_aboutPanel)
-        m_aboutPanel = std::make_unique<AboutPanelController>();
-    return *m_aboutPanel;
-}
+AboutPanelController& ApplicationController::aboutPanel() { return madeOnFirstUse(m_aboutPanel); }
 
-PrefsUpdateDelegate& ApplicationController::prefsUpdate()
-{
-    if (!m_prefsUpdate)
-        m_prefsUpdate = std::make_unique<PrefsUpdateDelegate>();
-    return *m_prefsUpdate;
-}
+PrefsUpdateDelegate& ApplicationController::prefsUpdate() { return madeOnFirstUse(m_prefsUpdate); }
 
 MyStopWatchObj& ApplicationController::stopWatch()
 {
-    if (!m_stopWatch)
-        m_stopWatch = std::make_unique<MyStopWatchObj>(m_services.notifications, suite());
-    return *m_stopWatch;
+    return madeOnFirstUse(m_stopWatch, m_services.notifications, suite());
 }
 
-TovanaStockController& ApplicationController::stockController()
-{
-    if (!m_stockController)
-        m_stockController = std::make_unique<TovanaStockController>();
-    return *m_stockController;
-}
+TovanaStockController& ApplicationController::stockController() { return madeOnFirstUse(m_stockController); }
 
 QWidget* ApplicationController::calendarWindow() const { return calWin; }
 

@@ -19,8 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 todoExtraBit = 0x8;
-constexpr qint64 switcherExtraBit = 0x2000;
 
 qint64 withBit(qint64 flags, qint64 bit, bool on) { return on ? flags | bit : flags & ~bit; }
 
@@ -70,11 +68,11 @@ MenuExtraSwitches::Flags MenuExtraSwitches::ShowHideMenuExtra(Sender sender, boo
         finish();
         break;
     case Sender::ShowTodo:
-        flags.menuFlags = withBit(flags.menuFlags, todoExtraBit, on);
+        flags.menuFlags = withBit(flags.menuFlags, SuiteExtras::todoWantedBit, on);
         follow(SuiteExtras::todoResource, SuiteExtras::todoIdentifier, on, finish);
         break;
     case Sender::ShowSwitcher:
-        flags.MenuItemFlags = withBit(flags.MenuItemFlags, switcherExtraBit, on);
+        flags.MenuItemFlags = withBit(flags.MenuItemFlags, SuiteExtras::switcherWantedBit, on);
         follow(SuiteExtras::switcherResource, SuiteExtras::switcherIdentifier, on,
                [this, itemFlags = flags.MenuItemFlags, finish] {
                    m_suite.setValue(u"MenuItemOptBits"_s, itemFlags);

@@ -26,4 +26,9 @@ inline const QString enablerResource = QStringLiteral("MenuCracker");
 
 inline const QString resourceType = QStringLiteral("menu");
 
+// The settings bits that ask for the optional extras: the to-do list in
+// "MenuBarOptBits", the application switcher in "MenuItemOptBits".
+constexpr qint64 todoWantedBit = 0x8;
+constexpr qint64 switcherWantedBit = 0x2000;
+
 } // namespace SuiteExtras
