@@ -213,8 +213,10 @@ WebDavStorage::~WebDavStorage()
 {
     // Before the network manager takes the replies down with it, so no
     // handler runs while the storage goes.
-    for (Request* request : findChildren<Request*>(Qt::FindDirectChildrenOnly))
-        request->abandon();
+    const QObjectList requests = children();
+    for (QObject* child : requests)
+        if (auto* request = dynamic_cast<Request*>(child))
+            request->abandon();
 }
 
 void WebDavStorage::setAccount(const StorageAccount& account)
