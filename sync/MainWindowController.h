@@ -108,6 +108,8 @@ public:
 
     // Whether a transfer runs (its buttons are disabled meanwhile).
     bool isBusy() const { return m_busy > 0; }
+    // Whether an online account is set up (its password may still be wrong).
+    bool hasAccount() const { return m_hasAccount; }
 
 signals:
     // A transfer ended (for tests and the status of the window).

@@ -195,8 +195,11 @@ void SessionController::removeTemporary(const QString& temporary, const tovana::
     m_session.remove(temporary, this, [this, temporary, why](const tovana::StorageStatus& removed) {
         if (!removed.ok() && removed.error != tovana::StorageError::NotFound)
             tovana::logLine(lcSync(), u"%1 could not be removed: %2"_s.arg(temporary, removed.message));
-        // A full account: show how full.
+        // A full account: show how full, leaving the status line to the upload.
         if (why.error == tovana::StorageError::InsufficientStorage)
-            refreshQuota();
+            m_session.quota(u"/"_s, this, [this](const tovana::StorageStatus& read, const tovana::StorageQuota& quota) {
+                if (read.ok())
+                    updateQuotaInfo(quota);
+            });
     });
 }
