@@ -281,6 +281,7 @@ void MainWindowController::logString(const QString& text)
     while (line.endsWith(u'\n'))
         line.chop(1);
     m_window->statusField->setText(line);
+    m_window->statusField->setToolTip(line);
     if (!text.isEmpty()) {
         m_window->logViewer->moveCursor(QTextCursor::End);
         m_window->logViewer->insertPlainText(text);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -56,9 +57,15 @@ void UploadProgressWindowController::showWindow()
     if (!m_window)
         return;
     if (QWidget* beside = m_window->parentWidget()) {
+        // Beside the sync window where the screen has room, else over its log.
         const QRect frame = beside->frameGeometry();
         m_window->adjustSize();
-        m_window->move(frame.center().x() - m_window->width() / 2, frame.top() + 80);
+        const QScreen* screen = beside->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        if (room.isValid() && frame.right() + 12 + m_window->width() <= room.right())
+            m_window->move(frame.right() + 12, frame.top());
+        else
+            m_window->move(frame.center().x() - m_window->width() / 2, frame.bottom() - m_window->height() - 80);
     }
     m_window->show();
 }
