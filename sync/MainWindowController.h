@@ -119,6 +119,9 @@ private:
     // The online account's answer to "can it be used": 1 when it can, else
     // one of StorageCodes.
     void validateAccess(std::function<void(int code)> answered);
+    // A transfer with the online account: its buttons off from now on, and
+    // the sign-up offer instead when the account cannot be reached.
+    void withAccess(std::function<void()> transfer);
     void volumeMounted(const tovana::Volume& volume);
     void volumeUnmounted(const QString& path);
     void switchHandler(bool active);

@@ -222,16 +222,23 @@ void MainWindowController::downloadChanged(int index)
     });
 }
 
-void MainWindowController::downloadMac()
+void MainWindowController::withAccess(std::function<void()> transfer)
 {
     beginTransfer();
-    validateAccess([this](int code) {
+    validateAccess([this, transfer = std::move(transfer)](int code) {
         if (code != StorageCodes::success) {
             dotMacSetup();
             endTransfer();
             return;
         }
         m_dotMacTransation = true;
+        transfer();
+    });
+}
+
+void MainWindowController::downloadMac()
+{
+    withAccess([this] {
         startProgressSpinner();
         const QString folder = dotMacStoragePath();
         m_services.storage.stat(folder, this, [this, folder](const tovana::StorageStatus& found, const auto&) {
@@ -324,14 +331,7 @@ void MainWindowController::finishMacDownload(std::shared_ptr<MacDownload> downlo
 
 void MainWindowController::uploadMac()
 {
-    beginTransfer();
-    validateAccess([this](int code) {
-        if (code != StorageCodes::success) {
-            dotMacSetup();
-            endTransfer();
-            return;
-        }
-        m_dotMacTransation = true;
+    withAccess([this] {
         const QStringList files = buildTovanaLocalFiles(false);
         if (files.isEmpty()) {
             showSheetMessage(u"No Tovana settings files selected to upload"_s);

@@ -48,8 +48,14 @@ SyncWindow::SyncWindow(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
 
     tabs = new QTabWidget(this);
-    tabs->addTab(makeUploadTab(), u"Upload"_s);
-    tabs->addTab(makeDownloadTab(), u"Download"_s);
+    tabs->addTab(makeFileTab(u"Upload to:"_s, u"Settings files on this computer"_s, u"Upload"_s, syncTo, localGroup,
+                             uploadButton),
+                 u"Upload"_s);
+    syncTo->setObjectName(u"oSyncTo"_s);
+    tabs->addTab(makeFileTab(u"Download from:"_s, u"Settings files to download"_s, u"Download"_s, syncFrom,
+                             remoteGroup, downloadButton),
+                 u"Download"_s);
+    syncFrom->setObjectName(u"oSyncFrom"_s);
     tabs->addTab(makeAccountTab(), u".Mac"_s);
     layout->addWidget(tabs, 3);
 
@@ -84,50 +90,25 @@ SyncWindow::SyncWindow(QWidget* parent) : QWidget(parent)
 
 SyncWindow::~SyncWindow() = default;
 
-QWidget* SyncWindow::makeUploadTab()
+QWidget* SyncWindow::makeFileTab(const QString& label, const QString& groupTitle, const QString& action,
+                                 QComboBox*& popUp, QGroupBox*& group, QPushButton*& button)
 {
     auto* tab = new QWidget(this);
     auto* layout = new QVBoxLayout(tab);
-    auto* target = new QHBoxLayout;
-    target->addWidget(plainLabel(u"Upload to:"_s, tab));
-    syncTo = new QComboBox(tab);
-    syncTo->setObjectName(u"oSyncTo"_s);
-    syncTo->setMinimumWidth(260);
-    target->addWidget(syncTo, 1);
-    layout->addLayout(target);
-    localGroup = new QGroupBox(u"Settings files on this computer"_s, tab);
-    new QVBoxLayout(localGroup);
-    layout->addWidget(localGroup);
+    auto* place = new QHBoxLayout;
+    place->addWidget(plainLabel(label, tab));
+    popUp = new QComboBox(tab);
+    popUp->setMinimumWidth(260);
+    place->addWidget(popUp, 1);
+    layout->addLayout(place);
+    group = new QGroupBox(groupTitle, tab);
+    new QVBoxLayout(group);
+    layout->addWidget(group);
     layout->addStretch(1);
-    uploadButton = new QPushButton(u"Upload"_s, tab);
-    uploadButton->setObjectName(u"upload"_s);
+    button = new QPushButton(action, tab);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(uploadButton);
-    layout->addLayout(buttons);
-    return tab;
-}
-
-QWidget* SyncWindow::makeDownloadTab()
-{
-    auto* tab = new QWidget(this);
-    auto* layout = new QVBoxLayout(tab);
-    auto* source = new QHBoxLayout;
-    source->addWidget(plainLabel(u"Download from:"_s, tab));
-    syncFrom = new QComboBox(tab);
-    syncFrom->setObjectName(u"oSyncFrom"_s);
-    syncFrom->setMinimumWidth(260);
-    source->addWidget(syncFrom, 1);
-    layout->addLayout(source);
-    remoteGroup = new QGroupBox(u"Settings files to download"_s, tab);
-    new QVBoxLayout(remoteGroup);
-    layout->addWidget(remoteGroup);
-    layout->addStretch(1);
-    downloadButton = new QPushButton(u"Download"_s, tab);
-    downloadButton->setObjectName(u"download"_s);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(downloadButton);
+    buttons->addWidget(button);
     layout->addLayout(buttons);
     return tab;
 }

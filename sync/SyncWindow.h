@@ -66,8 +66,8 @@ public:
     QPushButton* closeOptionsButton;
 
 private:
-    QWidget* makeUploadTab();
-    QWidget* makeDownloadTab();
+    QWidget* makeFileTab(const QString& label, const QString& groupTitle, const QString& action, QComboBox*& popUp,
+                         QGroupBox*& group, QPushButton*& button);
     QWidget* makeAccountTab();
     void makeOptionWindow();
 };

@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -21,9 +20,6 @@ const QString managerInterface = u"org.freedesktop.login1.Manager"_s;
 const QString sessionInterface = u"org.freedesktop.login1.Session"_s;
 const QString properties = u"org.freedesktop.DBus.Properties"_s;
 
-const QString busService = u"org.freedesktop.DBus"_s;
-const QString busPath = u"/org/freedesktop/DBus"_s;
-
 } // namespace
 
 LoginManagerSessionSource::LoginManagerSessionSource(QObject* parent)
@@ -32,7 +28,9 @@ LoginManagerSessionSource::LoginManagerSessionSource(QObject* parent)
 }
 
 LoginManagerSessionSource::LoginManagerSessionSource(const QDBusConnection& bus, QObject* parent)
-    : SessionActivitySource(parent), m_bus(std::make_unique<QDBusConnection>(bus))
+    : SessionActivitySource(parent),
+      m_bus(std::make_unique<QDBusConnection>(bus)),
+      m_loginManager(new BusNameOwner(*m_bus, service, this))
 {
 }
 
@@ -40,45 +38,33 @@ LoginManagerSessionSource::~LoginManagerSessionSource() = default;
 
 void LoginManagerSessionSource::start(QObject* context, StartHandler done)
 {
-    QPointer<QObject> guard(context);
-    const auto answer = [this, guard, done = std::move(done)](const Status& status) {
-        QMetaObject::invokeMethod(
-            this, [guard, done, status] { if (guard) done(status); }, Qt::QueuedConnection);
+    const auto answer = [this, context, done = std::move(done)](const Status& status) {
+        answerLater(this, context, done, status);
     };
     if (m_started)
         return answer({});
     if (!m_bus->isConnected())
         return answer(Status::failure(u"no system bus: %1"_s.arg(m_bus->lastError().message())));
     if (!m_subscribed) {
-        // By member and interface, not by the login manager's name (which
-        // QtDBus would look up while the caller waits); the sender and the
-        // session's path are checked when a signal comes.
+        // By member and interface, not by the login manager's name; the
+        // sender and the session's path are checked when a signal comes.
         if (!m_bus->connect(QString(), QString(), properties, u"PropertiesChanged"_s, this,
                             SLOT(propertiesChanged(QDBusMessage))))
             return answer(Status::failure(
                 u"cannot subscribe to the session's changes: %1"_s.arg(m_bus->lastError().message())));
-        m_bus->connect(QString(), busPath, busService, u"NameOwnerChanged"_s, {service}, QString(), this,
-                       SLOT(ownerChanged(QDBusMessage)));
         m_subscribed = true;
     }
-    QDBusMessage ask = QDBusMessage::createMethodCall(busService, busPath, busService, u"GetNameOwner"_s);
-    ask << service;
-    auto* owner = new QDBusPendingCallWatcher(m_bus->asyncCall(ask), this);
-    connect(owner, &QDBusPendingCallWatcher::finished, this, [this, owner, answer] {
-        owner->deleteLater();
-        const QDBusMessage reply = owner->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            answer(Status::failure(u"no login manager on the system bus"_s));
-            return;
-        }
-        m_owner = reply.arguments().constFirst().toString();
+    m_loginManager->ask([this, answer](const Status& owned) {
+        if (!owned)
+            return answer(Status::failure(u"no login manager on the system bus"_s));
         const QByteArray id = qgetenv("XDG_SESSION_ID");
+        const QString owner = m_loginManager->owner();
         QDBusMessage which;
         if (!id.isEmpty()) {
-            which = QDBusMessage::createMethodCall(m_owner, managerPath, managerInterface, u"GetSession"_s);
+            which = QDBusMessage::createMethodCall(owner, managerPath, managerInterface, u"GetSession"_s);
             which << QString::fromUtf8(id);
         } else {
-            which = QDBusMessage::createMethodCall(m_owner, managerPath, managerInterface, u"GetSessionByPID"_s);
+            which = QDBusMessage::createMethodCall(owner, managerPath, managerInterface, u"GetSessionByPID"_s);
             which << static_cast<uint>(QCoreApplication::applicationPid());
         }
         auto* session = new QDBusPendingCallWatcher(m_bus->asyncCall(which), this);
@@ -101,7 +87,7 @@ void LoginManagerSessionSource::start(QObject* context, StartHandler done)
 void LoginManagerSessionSource::propertiesChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (m_owner.isEmpty() || message.service() != m_owner || message.path() != m_sessionPath
+    if (!m_loginManager->sent(message) || message.path() != m_sessionPath
         || arguments.size() < 2 || arguments.at(0).toString() != sessionInterface
         || arguments.at(1).userType() != qMetaTypeId<QDBusArgument>())
         return;
@@ -118,15 +104,6 @@ void LoginManagerSessionSource::propertiesChanged(const QDBusMessage& message)
         emit becameActive();
     else
         emit resignedActive();
-}
-
-void LoginManagerSessionSource::ownerChanged(const QDBusMessage& message)
-{
-    // Only the bus itself announces owners.
-    const QList<QVariant> arguments = message.arguments();
-    if (message.service() != busService || arguments.size() != 3 || arguments.at(0).toString() != service)
-        return;
-    m_owner = arguments.at(2).toString();
 }
 
 } // namespace tovana

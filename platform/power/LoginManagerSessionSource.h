@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notify/BusNameOwner.h"
 #include "power/SessionActivitySource.h"
 
 #include <QString>
@@ -35,13 +36,12 @@ public:
 
 private slots:
     void propertiesChanged(const QDBusMessage& message);
-    void ownerChanged(const QDBusMessage& message);
 
 private:
     std::unique_ptr<QDBusConnection> m_bus;
+    BusNameOwner* m_loginManager;
     bool m_subscribed = false;
     bool m_started = false;
-    QString m_owner;       // the login manager's unique connection name, once known
     QString m_sessionPath; // the session's object
     std::optional<bool> m_active;
 };

@@ -10,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -27,9 +26,6 @@ const QString properties = u"org.freedesktop.DBus.Properties"_s;
 const QString blockInterface = u"org.freedesktop.UDisks2.Block"_s;
 const QString filesystemInterface = u"org.freedesktop.UDisks2.Filesystem"_s;
 const QString driveInterface = u"org.freedesktop.UDisks2.Drive"_s;
-
-const QString busService = u"org.freedesktop.DBus"_s;
-const QString busPath = u"/org/freedesktop/DBus"_s;
 
 // Values inside a{sv} that QtDBus hands over still marshalled become plain
 // values here: MountPoints (aay) a QByteArrayList; everything else as it came.
@@ -124,8 +120,9 @@ UDisksVolumeSource::UDisksVolumeSource(QObject* parent)
 }
 
 UDisksVolumeSource::UDisksVolumeSource(const QDBusConnection& bus, QObject* parent)
-    : VolumeSource(parent), m_bus(std::make_unique<QDBusConnection>(bus))
+    : VolumeSource(parent), m_bus(std::make_unique<QDBusConnection>(bus)), m_udisks(new BusNameOwner(*m_bus, service, this))
 {
+    connect(m_udisks, &BusNameOwner::ownerChanged, this, &UDisksVolumeSource::ownerChanged);
 }
 
 UDisksVolumeSource::~UDisksVolumeSource() = default;
@@ -163,19 +160,16 @@ VolumeList UDisksVolumeSource::volumesOf(const Objects& objects)
 
 void UDisksVolumeSource::start(QObject* context, StartHandler done)
 {
-    QPointer<QObject> guard(context);
-    const auto answer = [this, guard, done = std::move(done)](const Status& status) {
-        QMetaObject::invokeMethod(
-            this, [guard, done, status] { if (guard) done(status); }, Qt::QueuedConnection);
+    const auto answer = [this, context, done = std::move(done)](const Status& status) {
+        answerLater(this, context, done, status);
     };
     if (m_started)
         return answer({});
     if (!m_bus->isConnected())
         return answer(Status::failure(u"no system bus: %1"_s.arg(m_bus->lastError().message())));
     if (!m_subscribed) {
-        // Subscribed by member and interface rather than by UDisks2's name:
-        // a subscription by name makes QtDBus look the owner up while the
-        // caller waits. The sender is checked here instead.
+        // By member and interface, not by UDisks2's name; the sender is
+        // checked when a signal comes.
         const bool added = m_bus->connect(QString(), managerPath, objectManager, u"InterfacesAdded"_s, this,
                                           SLOT(interfacesAdded(QDBusMessage)));
         const bool removed = m_bus->connect(QString(), managerPath, objectManager, u"InterfacesRemoved"_s, this,
@@ -184,21 +178,11 @@ void UDisksVolumeSource::start(QObject* context, StartHandler done)
                                             SLOT(propertiesChanged(QDBusMessage)));
         if (!added || !removed || !changed)
             return answer(Status::failure(u"cannot subscribe to UDisks2: %1"_s.arg(m_bus->lastError().message())));
-        m_bus->connect(QString(), busPath, busService, u"NameOwnerChanged"_s, {service}, QString(), this,
-                       SLOT(ownerChanged(QDBusMessage)));
         m_subscribed = true;
     }
-    QDBusMessage ask = QDBusMessage::createMethodCall(busService, busPath, busService, u"GetNameOwner"_s);
-    ask << service;
-    auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(ask), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, answer] {
-        call->deleteLater();
-        const QDBusMessage reply = call->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            answer(Status::failure(u"no UDisks2 on the system bus"_s));
-            return;
-        }
-        m_owner = reply.arguments().constFirst().toString();
+    m_udisks->ask([this, answer](const Status& owned) {
+        if (!owned)
+            return answer(Status::failure(u"no UDisks2 on the system bus"_s));
         askForObjects([this, answer](const Status& listed) {
             m_started = listed.ok();
             answer(listed);
@@ -209,7 +193,7 @@ void UDisksVolumeSource::start(QObject* context, StartHandler done)
 void UDisksVolumeSource::askForObjects(std::function<void(const Status&)> answered)
 {
     const QDBusMessage ask =
-        QDBusMessage::createMethodCall(m_owner, managerPath, objectManager, u"GetManagedObjects"_s);
+        QDBusMessage::createMethodCall(m_udisks->owner(), managerPath, objectManager, u"GetManagedObjects"_s);
     auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(ask), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, answered = std::move(answered)] {
         call->deleteLater();
@@ -228,15 +212,10 @@ void UDisksVolumeSource::askForObjects(std::function<void(const Status&)> answer
     });
 }
 
-bool UDisksVolumeSource::fromUDisks(const QDBusMessage& message) const
-{
-    return !m_owner.isEmpty() && message.service() == m_owner;
-}
-
 void UDisksVolumeSource::interfacesAdded(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (!fromUDisks(message) || arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
+    if (!m_udisks->sent(message) || arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
         || arguments.at(1).userType() != qMetaTypeId<QDBusArgument>())
         return;
     const std::optional<Interfaces> added = decodeInterfaces(arguments.at(1).value<QDBusArgument>());
@@ -251,7 +230,7 @@ void UDisksVolumeSource::interfacesAdded(const QDBusMessage& message)
 void UDisksVolumeSource::interfacesRemoved(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (!fromUDisks(message) || arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
+    if (!m_udisks->sent(message) || arguments.size() != 2 || arguments.at(0).userType() != qMetaTypeId<QDBusObjectPath>()
         || arguments.at(1).typeId() != QMetaType::QStringList)
         return;
     const QString path = arguments.at(0).value<QDBusObjectPath>().path();
@@ -268,7 +247,7 @@ void UDisksVolumeSource::interfacesRemoved(const QDBusMessage& message)
 void UDisksVolumeSource::propertiesChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (!fromUDisks(message) || arguments.size() < 2 || arguments.at(0).typeId() != QMetaType::QString
+    if (!m_udisks->sent(message) || arguments.size() < 2 || arguments.at(0).typeId() != QMetaType::QString
         || arguments.at(1).userType() != qMetaTypeId<QDBusArgument>())
         return;
     auto object = m_objects.find(message.path());
@@ -287,14 +266,9 @@ void UDisksVolumeSource::propertiesChanged(const QDBusMessage& message)
     update();
 }
 
-void UDisksVolumeSource::ownerChanged(const QDBusMessage& message)
+void UDisksVolumeSource::ownerChanged(const QString& owner)
 {
-    // Only the bus itself announces owners.
-    const QList<QVariant> arguments = message.arguments();
-    if (message.service() != busService || arguments.size() != 3 || arguments.at(0).toString() != service)
-        return;
-    m_owner = arguments.at(2).toString();
-    if (m_owner.isEmpty()) {
+    if (owner.isEmpty()) {
         logLine(lcVolumes(), u"UDisks2 left the system bus"_s);
         m_objects.clear();
         update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notify/BusNameOwner.h"
 #include "volumes/VolumeSource.h"
 
 #include <QMap>
@@ -51,18 +52,17 @@ private slots:
     void interfacesAdded(const QDBusMessage& message);
     void interfacesRemoved(const QDBusMessage& message);
     void propertiesChanged(const QDBusMessage& message);
-    void ownerChanged(const QDBusMessage& message);
 
 private:
-    bool fromUDisks(const QDBusMessage& message) const;
+    void ownerChanged(const QString& owner);
     void askForObjects(std::function<void(const Status&)> answered);
     // Works out the volumes again and announces the difference.
     void update();
 
     std::unique_ptr<QDBusConnection> m_bus;
+    BusNameOwner* m_udisks;
     bool m_subscribed = false;
     bool m_started = false;
-    QString m_owner; // UDisks2's unique connection name, once known
     Objects m_objects;
     VolumeList m_volumes;
 };
