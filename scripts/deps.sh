@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libical-dev
   dbus dbus-x11 tzdata locales
   fonts-dejavu-core fontconfig libfontconfig-dev
   qt6-qpa-plugins libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
