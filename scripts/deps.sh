@@ -14,6 +14,7 @@ packages=(
   qt6-image-formats-plugins
   xvfb x11-utils xauth imagemagick
   openbox at-spi2-core python3-pyatspi
+  xterm x11-apps
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio gstreamer1.0-alsa
   espeak-ng sox sound-theme-freedesktop
