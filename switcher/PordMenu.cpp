@@ -114,9 +114,9 @@ PordMenu::PordMenu(const QString& bundlePath, const PordMenuServices& services_,
     setTitle(u"-"_s);
 
     debugLine(u"Calling PordMenuView  initWithFrame:"_s);
-    view = new PordMenuView(this);
-    setView(view);
-    view->setClickCount(2);
+    vobView = new PordMenuView(this);
+    setView(vobView);
+    vobView->setClickCount(2);
     debugLine(u"Calling setupVobMenu"_s);
     setupVobMenu();
 }

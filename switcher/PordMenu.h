@@ -135,7 +135,7 @@ private:
 
     const PordMenuServices services;
     tovana::Bundle m_bundle;
-    PordMenuView* view = nullptr; // owned through the extra's view slot
+    PordMenuView* vobView = nullptr; // the view; owned through the extra's view slot
     QPointer<QMenu> VobMenu;
     QList<QPointer<QMenu>> submenus; // of the last build
     RecentList recentList;

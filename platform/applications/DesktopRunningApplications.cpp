@@ -376,7 +376,8 @@ struct X11RunningApplications::Private {
     Snapshot current;
     bool listed = false;
     bool gone = false;
-    QSet<quint32> hiddenByUs;
+    // The windows this source iconified: whether each has been seen iconified since.
+    QHash<quint32, bool> hiddenByUs;
 
     QList<quint32> windowsOf(const QString& identifier) const
     {
@@ -510,10 +511,17 @@ void X11RunningApplications::start()
 void X11RunningApplications::take(const Snapshot& snapshot)
 {
     const Snapshot previous = std::exchange(d->current, snapshot);
-    // A window the user brought back is no longer ours to show.
+    // A window seen iconified after we hid it and then seen back was brought
+    // back by someone else: no longer ours to show. (Lists made before the
+    // window manager iconified it still show it as it was.)
     for (const Snapshot::Window& window : snapshot.windows) {
-        if (!window.iconic)
-            d->hiddenByUs.remove(window.id);
+        const auto hidden = d->hiddenByUs.find(window.id);
+        if (hidden == d->hiddenByUs.end())
+            continue;
+        if (window.iconic)
+            *hidden = true;
+        else if (*hidden)
+            d->hiddenByUs.erase(hidden);
     }
     if (!d->listed) {
         d->listed = true;
@@ -589,7 +597,7 @@ Status X11RunningApplications::hide(const QString& identifier)
         if (d->isIconic(window))
             continue;
         d->sendToRoot(window, d->atoms.wmChangeState, {iconicState});
-        d->hiddenByUs.insert(window);
+        d->hiddenByUs.insert(window, false);
     }
     xcb_flush(d->connection);
     return {};

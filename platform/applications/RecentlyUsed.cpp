@@ -18,19 +18,23 @@ const QString bookmarkNamespace = u"http://www.freedesktop.org/standards/desktop
 
 // The first shell word of text: single quotes literal, double quotes with
 // backslash escapes, a backslash outside quotes escaping one character.
-QString firstShellWord(const QString& text)
+// *end: where the text after it starts.
+QString firstShellWord(const QString& text, qsizetype* end = nullptr)
 {
     QString word;
     bool started = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\'') {
             started = true;
-            const qsizetype end = text.indexOf(u'\'', i + 1);
-            word += text.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            if (end < 0)
+            const qsizetype close = text.indexOf(u'\'', i + 1);
+            word += text.mid(i + 1, close < 0 ? -1 : close - i - 1);
+            if (close < 0) {
+                i = text.size();
                 break;
-            i = end;
+            }
+            i = close;
         } else if (c == u'"') {
             started = true;
             for (++i; i < text.size() && text[i] != u'"'; ++i) {
@@ -49,6 +53,8 @@ QString firstShellWord(const QString& text)
             word += c;
         }
     }
+    if (end)
+        *end = i;
     return word;
 }
 
@@ -126,9 +132,10 @@ Result<QList<RecentlyUsedApplication>> readRecentlyUsed(const QString& path)
 
 QString recentlyUsedProgram(const QString& exec)
 {
-    QString word = firstShellWord(exec);
-    // Recorders quote the whole command line as one word.
-    if (word.contains(u' ') || word.contains(u'\t'))
+    qsizetype end = 0;
+    QString word = firstShellWord(exec, &end);
+    // Recorders quote the whole command line as one word ("'gimp %u'").
+    if (exec.mid(end).trimmed().isEmpty() && word.contains(u' '))
         word = firstShellWord(word);
     return word;
 }
