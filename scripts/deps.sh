@@ -11,7 +11,7 @@ packages=(
   dbus dbus-x11 tzdata locales
   fonts-dejavu-core fontconfig libfontconfig-dev
   qt6-qpa-plugins libxcb1-dev
-  qt6-image-formats-plugins
+  qt6-image-formats-plugins libqt6svg6
   xvfb x11-utils xauth imagemagick
   openbox at-spi2-core python3-pyatspi
   xterm x11-apps

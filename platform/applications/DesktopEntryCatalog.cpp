@@ -136,7 +136,8 @@ QList<DesktopEntryCatalog::Application> DesktopEntryCatalog::load(const Settings
             application.installed = entry.tryExec.isEmpty() || !programs.find(entry.tryExec).isEmpty();
             application.shown = application.installed && !entry.noDisplay &&
                                 shownInDesktops(entry, settings.currentDesktops);
-            application.program = programs.find(execProgram(entry.exec));
+            application.execProgram = execProgram(entry.exec);
+            application.program = programs.find(application.execProgram);
             applications << std::move(application);
         }
     }
@@ -274,7 +275,7 @@ const DesktopEntryCatalog::Application* DesktopEntryCatalog::forWindow(const QSt
             best([&](const Application& a) { return isClass(idWithoutSuffix(a.entry.id), Qt::CaseInsensitive); }))
         return found;
     if (const Application* found = best([&](const Application& a) {
-            return isClass(QFileInfo(execProgram(a.entry.exec)).fileName(), Qt::CaseInsensitive);
+            return isClass(QFileInfo(a.execProgram).fileName(), Qt::CaseInsensitive);
         }))
         return found;
     if (executable.isEmpty())
@@ -292,7 +293,7 @@ const DesktopEntryCatalog::Application* DesktopEntryCatalog::forProgram(const QS
             return &application;
     }
     for (const Application& application : m_applications) {
-        const QString exec = execProgram(application.entry.exec);
+        const QString& exec = application.execProgram;
         if (exec == program || (!program.contains(u'/') && QFileInfo(exec).fileName() == name) ||
             (program.contains(u'/') && application.program == QFileInfo(program).canonicalFilePath()))
             return &application;

@@ -60,8 +60,10 @@ public:
         // It belongs in menus: installed, not NoDisplay, and not kept out of
         // the current desktop by OnlyShowIn or NotShowIn.
         bool shown = true;
-        // The program the Exec line starts, absolute with links resolved;
-        // empty when it is not found.
+        // The program the Exec line starts: as written ("gimp",
+        // "/opt/app/bin/app"), and absolute with links resolved (empty when
+        // it is not found).
+        QString execProgram;
         QString program;
     };
 

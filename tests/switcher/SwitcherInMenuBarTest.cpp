@@ -279,4 +279,20 @@ TEST_F(SwitcherInMenuBar, HideAndShowReachTheRunningApplications)
                                        u"show "_s + alpha, u"show "_s + zed, u"show "_s + beta}));
 }
 
+TEST_F(SwitcherInMenuBar, TheSwitcherTheMainApplicationCarriesLoadsIntoTheBar)
+{
+    const QString bundle = QStringLiteral(TOVANA_MAIN_APPLICATION_BUNDLE "/Contents/Resources/PordMenu.menu");
+    const CommandResult added = runCommand(server->environment(), {u"--add"_s, bundle});
+    ASSERT_EQ(added.exitCode, 0) << added.standardError.toStdString() << server->output().toStdString();
+    const CommandResult listed = runCommand(server->environment(), {u"--list"_s});
+    EXPECT_TRUE(listed.standardOutput.contains(u"com.norvane.TovanaVob2\t999\t"_s + QFileInfo(bundle).canonicalFilePath()))
+        << listed.standardOutput.toStdString();
+    const CommandResult printed = runCommand(server->environment(), {u"--print-menus"_s});
+    const qsizetype at = printed.standardOutput.indexOf(u"com.norvane.TovanaVob2\n"_s);
+    ASSERT_GE(at, 0) << printed.standardOutput.toStdString();
+    EXPECT_TRUE(printed.standardOutput.mid(at).contains(u"    \"Hide Other\" tag -2, enabled\n"_s));
+    // The server runs without a display: the suite's programs only, said once.
+    EXPECT_EQ(server->output().count(u"only the suite's own programs are listed"_s), 1) << server->output().toStdString();
+}
+
 } // namespace
