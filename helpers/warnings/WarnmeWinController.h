@@ -3,17 +3,30 @@
 #include "TovanaWarningsServices.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
+#include <optional>
+
+class MainApplicationStarter;
+class WarnmeEngine;
+class WarnmeWindow;
+class kelApplHelp;
 
 namespace tovana {
 struct Notification;
-} // namespace tovana
+}
 
-// The alarm window application's controller. So far it covers the start-up
-// and the end: it observes the due alarms before announcing the launch (the
-// clock extra posts an alarm as soon as it sees the announcement), logs each
-// alarm on arrival since the alarm window is not built yet, and quits on
-// "TovanaQuitAll".
+// The alarm window application's controller. It hears the due alarms the
+// clock extra hands over ("Tovana-WarnmeFired"), has the engine present each,
+// makes the window the first time an alarm asks for it, and answers the
+// window's commands: snooze (a new alarm the clock adds to its pending ones),
+// "Customize..." (the main application's alarm preferences), help (the clock
+// extra's help pages) and clear. Closing the window ends the application.
+//
+// It observes nothing else: "TovanaQuitAll" is the main application's to
+// answer, and an alarm on the screen stays there until the user closes it.
 //
 // The services must outlive the controller. Main thread only.
 class WarnmeWinController : public QObject {
@@ -26,16 +39,40 @@ public:
     // "Tovana 2 Warnings": the process name the clock extra waits for.
     static QString processName();
 
-    // Registers the observers.
+    // Registers the observer of the due alarms; before the application
+    // announces its launch, since the clock hands an alarm over as soon as
+    // it sees the announcement.
     void awakeFromNib();
-    // Takes the application's bus name. A second copy brings the first one's
-    // windows to the front instead and quits.
-    void applicationDidFinishLaunching();
 
-private:
+    // A document handed to the application when it is started: logged and
+    // otherwise ignored.
+    void applicationOpenFile(const QString& fileName);
+
     void newWarnme(const tovana::Notification& notification);
 
+    // The window's commands.
+    void snooze(int seconds);
+    void customize();
+    void clearAllMsg();
+    void menuSelectedHelp();
+    void windowWillClose();
+
+    WarnmeEngine& engine() { return *m_engine; }
+    MainApplicationStarter& starter() { return *m_starter; }
+    // The window, once an alarm has asked for it.
+    WarnmeWindow* window() const;
+
+signals:
+    // The window was closed: the application ends.
+    void terminateRequested();
+
+private:
+    WarnmeWindow& windowMadeOnFirstUse();
+
     TovanaWarningsServices m_services;
-    tovana::DistributedNotificationCenter& m_notifications;
-    tovana::Workspace& m_workspace;
+    std::optional<QString> m_mainBundlePath;
+    WarnmeEngine* m_engine;            // child
+    MainApplicationStarter* m_starter; // child
+    std::unique_ptr<kelApplHelp> m_help;
+    QPointer<WarnmeWindow> m_window;
 };

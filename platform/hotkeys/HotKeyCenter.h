@@ -37,10 +37,14 @@ public:
     virtual ~HotKeyCenter() = default;
 
     // Registers combination under name, replacing whatever name held before.
-    // action runs on the main thread at each press, never once context is
-    // gone. Fails, with nothing registered under name, when the key code has
-    // no key on this desktop, when another program already holds the
-    // combination, or when the desktop offers no global keys at all.
+    // action runs on the main thread, from the event loop, once at each
+    // press (a key held down does not repeat it), never once context is
+    // gone. Fails, with nothing registered under name and the reason logged,
+    // when the key code has no key on this desktop, when another program or
+    // another name already holds the combination, or when the desktop offers
+    // no global keys at all. A desktop that answers later (the Wayland
+    // portal, which may ask the user first) can still refuse after success
+    // was returned: the registration is then dropped and the refusal logged.
     virtual Status registerHotKey(const QString& name, KeyCombination combination, QObject* context,
                                   Action action) = 0;
     // Removes the registration of name; nothing happens when there is none.

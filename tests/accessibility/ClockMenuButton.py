@@ -10,20 +10,13 @@ Exits 0 when all holds, 1 (saying what did not) otherwise."""
 
 import re
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
 
+from AtspiDesktop import find
+
 BUTTON_ROLES = (pyatspi.ROLE_PUSH_BUTTON, getattr(pyatspi, "ROLE_PUSH_BUTTON_MENU", pyatspi.ROLE_PUSH_BUTTON))
-
-
-def descendants(node, depth=0):
-    if node is None or depth > 16:
-        return
-    yield node
-    for index in range(node.childCount):
-        yield from descendants(node.getChildAtIndex(index), depth + 1)
 
 
 def states(node):
@@ -32,18 +25,8 @@ def states(node):
 
 def find_clock(pattern, timeout):
     """The first button whose name matches, looked for until the timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        pyatspi.clearCache()
-        for node in descendants(pyatspi.Registry.getDesktop(0)):
-            try:
-                if node.getRole() in BUTTON_ROLES + (pyatspi.ROLE_FILLER,) and pattern.search(node.name or ""):
-                    return node
-            except GLib.Error:
-                pass  # an object that went away while we walked
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(0.2)
+    return find(lambda node: node.getRole() in BUTTON_ROLES + (pyatspi.ROLE_FILLER,)
+                and pattern.search(node.name or ""), timeout)
 
 
 def open_menu(clock, press, timeout):

@@ -4,7 +4,7 @@
 #include "ChildProcess.h"
 #include "Environment.h"
 #include "TestSupport.h"
-#include "VirtualDisplay.h"
+#include "ManagedDisplay.h"
 
 #include "applications/DesktopRunningApplications.h"
 
@@ -33,7 +33,7 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
                 GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
         }
-        display = std::make_unique<tovana::test::VirtualDisplay>();
+        display = std::make_unique<tovana::test::ManagedDisplay>();
         if (!display->ok())
             GTEST_SKIP() << display->error().toStdString();
     }
@@ -79,7 +79,7 @@ protected:
     }
 
     tovana::test::ScopedXdgHome home;
-    std::unique_ptr<tovana::test::VirtualDisplay> display;
+    std::unique_ptr<tovana::test::ManagedDisplay> display;
     std::vector<std::unique_ptr<ChildProcess>> programs;
 };
 

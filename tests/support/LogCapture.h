@@ -27,6 +27,8 @@ public:
                 return true;
         return false;
     }
+    // Forgets the lines so far, for a test that runs several cases in turn.
+    void clear() { m_lines.clear(); }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);

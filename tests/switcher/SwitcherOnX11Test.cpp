@@ -5,7 +5,7 @@
 #include "ChildProcess.h"
 #include "Environment.h"
 #include "TestSupport.h"
-#include "VirtualDisplay.h"
+#include "ManagedDisplay.h"
 
 #include "PordMenu.h"
 
@@ -43,7 +43,7 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
                 GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
         }
-        display = std::make_unique<tovana::test::VirtualDisplay>();
+        display = std::make_unique<tovana::test::ManagedDisplay>();
         if (!display->ok())
             GTEST_SKIP() << display->error().toStdString();
         // The clock first: the terminal, shown last, is the active one.
@@ -93,7 +93,7 @@ protected:
     }
 
     tovana::test::ScopedXdgHome home;
-    std::unique_ptr<tovana::test::VirtualDisplay> display;
+    std::unique_ptr<tovana::test::ManagedDisplay> display;
     std::vector<std::unique_ptr<ChildProcess>> programs;
     tovana::VirtualClock clock{utc(2024, 3, 1, 12, 0)};
     tovana::SettingsStore store{tovana::Paths::userPreferences(), clock};

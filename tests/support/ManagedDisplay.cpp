@@ -1,9 +1,12 @@
-#include "VirtualDisplay.h"
+#include "ManagedDisplay.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,45 +18,32 @@ constexpr int startMs = 20000;
 
 } // namespace
 
-VirtualDisplay::VirtualDisplay()
+ManagedDisplay::ManagedDisplay()
 {
-    for (const char* program : {"Xvfb", "openbox", "xprop"}) {
+    if (!m_display.ok()) {
+        m_error = m_display.error();
+        return;
+    }
+    for (const char* program : {"openbox", "xprop"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
             m_error = u"%1 is not installed (scripts/deps.sh installs it)"_s.arg(QString::fromLatin1(program));
             return;
         }
     }
-    // Xvfb picks a free display and writes its number to standard output.
-    m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
-                               u"tcp"_s});
-    if (!m_server.waitForStarted(startMs)) {
-        m_error = u"Xvfb did not start: "_s + m_server.errorString();
-        return;
-    }
-    const QDeadlineTimer deadline(startMs);
-    QByteArray number;
-    while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
-        m_server.waitForReadyRead(200);
-        number += m_server.readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
-        m_error = u"Xvfb named no display: "_s + QString::fromLocal8Bit(m_server.readAllStandardError());
-        return;
-    }
-    m_name = u":"_s + QString::fromLatin1(number.trimmed());
-
     // The window manager finds its configuration and themes where the
     // machine keeps them, not in a test's private folders.
-    QProcessEnvironment managerEnvironment = environment();
-    managerEnvironment.remove(u"XDG_CONFIG_DIRS"_s);
-    managerEnvironment.remove(u"XDG_DATA_DIRS"_s);
-    m_windowManager.setProcessEnvironment(managerEnvironment);
+    QProcessEnvironment environment = clientEnvironment();
+    environment.remove(u"XDG_CONFIG_DIRS"_s);
+    environment.remove(u"XDG_DATA_DIRS"_s);
+    m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_windowManager.start(u"openbox"_s, {u"--sm-disable"_s});
     if (!m_windowManager.waitForStarted(startMs)) {
         m_error = u"openbox did not start: "_s + m_windowManager.errorString();
         return;
     }
+    const QDeadlineTimer deadline(startMs);
     while (!xprop({u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s)) {
         if (deadline.hasExpired() || m_windowManager.state() != QProcess::Running) {
             m_error = u"openbox did not take the display: "_s + QString::fromLocal8Bit(m_windowManager.readAll());
@@ -67,38 +57,36 @@ VirtualDisplay::VirtualDisplay()
         m_error = u"openbox ended: "_s + QString::fromLocal8Bit(m_windowManager.readAll());
 }
 
-VirtualDisplay::~VirtualDisplay()
+ManagedDisplay::~ManagedDisplay()
 {
-    for (QProcess* process : {&m_windowManager, &m_server}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    if (!m_windowManager.waitForFinished(5000)) {
+        m_windowManager.kill();
+        m_windowManager.waitForFinished(5000);
     }
 }
 
-QProcessEnvironment VirtualDisplay::environment() const
+QProcessEnvironment ManagedDisplay::clientEnvironment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_s, m_name);
+    environment.insert(u"DISPLAY"_s, m_display.name());
     environment.remove(u"WAYLAND_DISPLAY"_s);
     return environment;
 }
 
-QString VirtualDisplay::xprop(const QStringList& arguments) const
+QString ManagedDisplay::xprop(const QStringList& arguments) const
 {
     QProcess tool;
-    tool.setProcessEnvironment(environment());
+    tool.setProcessEnvironment(clientEnvironment());
     tool.start(u"xprop"_s, arguments);
     if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
 
-QList<quint32> VirtualDisplay::windowsOfClass(const QString& windowClass) const
+QList<quint32> ManagedDisplay::windowsOfClass(const QString& windowClass) const
 {
     QList<quint32> found;
     static const QRegularExpression ids(u"0x[0-9a-fA-F]+"_s);
@@ -112,7 +100,7 @@ QList<quint32> VirtualDisplay::windowsOfClass(const QString& windowClass) const
     return found;
 }
 
-QString VirtualDisplay::windowState(quint32 window) const
+QString ManagedDisplay::windowState(quint32 window) const
 {
     static const QRegularExpression state(u"window state: (\\w+)"_s);
     const QRegularExpressionMatch match =

@@ -2,7 +2,7 @@
 
 #include "TovanaNotifications.h"
 
-#include "MenuClockLog.h"
+#include "SharedLog.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "time/Timer.h"
@@ -13,8 +13,20 @@
 using namespace Qt::StringLiterals;
 using tovana::Notification;
 using tovana::RunningApplication;
-using MenuClockLog::debugLine;
-using MenuClockLog::logLine;
+
+namespace {
+
+void logLine(const QString& line)
+{
+    tovana::logLine(lcShared(), line);
+}
+
+void debugLine(const QString& line)
+{
+    tovana::debugLine(lcShared(), line);
+}
+
+} // namespace
 
 class ApplicationLauncher::Request : public QObject {
 public:

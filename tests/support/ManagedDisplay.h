@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PrivateDisplay.h"
+
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -7,24 +10,22 @@
 
 namespace tovana::test {
 
-// An X server of the test's own (Xvfb, on a display number it picks itself)
-// with a window manager on it (openbox), for tests where windows must be
-// real. Both end with the object. Tools run against it with environment(),
-// which is the test's own with DISPLAY set to it.
-class VirtualDisplay {
+// A private X display (PrivateDisplay) with a window manager on it
+// (openbox), for tests whose windows must be managed as on a desktop:
+// iconified, restored, activated. Both end with the object.
+class ManagedDisplay {
 public:
-    VirtualDisplay();
-    ~VirtualDisplay();
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    ManagedDisplay();
+    ~ManagedDisplay();
+    ManagedDisplay(const ManagedDisplay&) = delete;
+    ManagedDisplay& operator=(const ManagedDisplay&) = delete;
 
     // Whether the server and the window manager run; error() says why not
     // (a program that is not installed, one that did not start).
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
     // ":93"
-    QString name() const { return m_name; }
-    QProcessEnvironment environment() const;
+    QString name() const { return m_display.name(); }
 
     // What `xprop <arguments>` prints on this display (empty on failure).
     QString xprop(const QStringList& arguments) const;
@@ -36,9 +37,10 @@ public:
     QString windowState(quint32 window) const;
 
 private:
-    QProcess m_server;
+    QProcessEnvironment clientEnvironment() const;
+
+    PrivateDisplay m_display;
     QProcess m_windowManager;
-    QString m_name;
     QString m_error;
 };
 
