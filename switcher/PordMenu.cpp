@@ -151,22 +151,20 @@ void PordMenu::observe()
         updateVob();
         VobHasAppChanged();
     });
+    // The window system's launches and quits, told as the workspace tells them.
+    const auto rebuildOn = [this](const QString& noticeName) {
+        return [this, noticeName](const tovana::LaunchedApplication& application) {
+            const RunningEntry entry = describeLaunched(application, services.applications);
+            const Notification notice{noticeName, {},
+                                      QVariantMap{{Workspace::applicationNameKey(), entry.name},
+                                                  {Workspace::applicationPathKey(), entry.path}}};
+            updateVob(&notice);
+        };
+    };
     connect(&running, &tovana::RunningApplicationsSource::applicationLaunched, this,
-            [this](const tovana::LaunchedApplication& application) {
-                const RunningEntry entry = describeLaunched(application, services.applications);
-                const Notification notice{Workspace::didLaunchApplicationNotification(), {},
-                                          QVariantMap{{Workspace::applicationNameKey(), entry.name},
-                                                      {Workspace::applicationPathKey(), entry.path}}};
-                updateVob(&notice);
-            });
+            rebuildOn(Workspace::didLaunchApplicationNotification()));
     connect(&running, &tovana::RunningApplicationsSource::applicationTerminated, this,
-            [this](const tovana::LaunchedApplication& application) {
-                const RunningEntry entry = describeLaunched(application, services.applications);
-                const Notification notice{Workspace::didTerminateApplicationNotification(), {},
-                                          QVariantMap{{Workspace::applicationNameKey(), entry.name},
-                                                      {Workspace::applicationPathKey(), entry.path}}};
-                updateVob(&notice);
-            });
+            rebuildOn(Workspace::didTerminateApplicationNotification()));
     connect(&running, &tovana::RunningApplicationsSource::activeApplicationChanged, this,
             &PordMenu::VobHasAppChanged);
     connect(&services.applications, &tovana::DesktopEntryCatalog::changed, this, [this] {

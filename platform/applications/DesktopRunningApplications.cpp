@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <vector>
 
@@ -57,17 +58,22 @@ void WindowlessRunningApplications::start()
 
 Status WindowlessRunningApplications::hide(const QString&)
 {
-    return Status::failure(u"applications cannot be hidden here (%1)"_s.arg(m_why));
+    return refused(u"hidden"_s);
 }
 
 Status WindowlessRunningApplications::show(const QString&)
 {
-    return Status::failure(u"applications cannot be shown here (%1)"_s.arg(m_why));
+    return refused(u"shown"_s);
 }
 
 Status WindowlessRunningApplications::activate(const QString&)
 {
-    return Status::failure(u"applications cannot be brought forward here (%1)"_s.arg(m_why));
+    return refused(u"brought forward"_s);
+}
+
+Status WindowlessRunningApplications::refused(const QString& what) const
+{
+    return Status::failure(u"applications cannot be %1 here (%2)"_s.arg(what, m_why));
 }
 
 struct X11RunningApplications::Snapshot {
@@ -396,6 +402,18 @@ struct X11RunningApplications::Private {
         }
         return false;
     }
+    // Sends what send() asks for about the application's windows, and then
+    // flushes; fails when the application is not (or no longer) listed.
+    Status request(const QString& identifier, const std::function<void(const QList<quint32>&)>& send)
+    {
+        const QList<quint32> windows = windowsOf(identifier);
+        if (gone || windows.isEmpty())
+            return Status::failure(QStringLiteral("no application %1 runs").arg(identifier));
+        QMutexLocker lock(&mutex);
+        send(windows);
+        xcb_flush(connection);
+        return {};
+    }
     // A message to the window manager about window, as the root window's
     // redirecting client hears it.
     void sendToRoot(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
@@ -589,46 +607,34 @@ bool X11RunningApplications::canHideAndShow() const
 
 Status X11RunningApplications::hide(const QString& identifier)
 {
-    const QList<quint32> windows = d->windowsOf(identifier);
-    if (d->gone || windows.isEmpty())
-        return Status::failure(u"no application %1 runs"_s.arg(identifier));
-    QMutexLocker lock(&d->mutex);
-    for (const quint32 window : windows) {
-        if (d->isIconic(window))
-            continue;
-        d->sendToRoot(window, d->atoms.wmChangeState, {iconicState});
-        d->hiddenByUs.insert(window, false);
-    }
-    xcb_flush(d->connection);
-    return {};
+    return d->request(identifier, [this](const QList<quint32>& windows) {
+        for (const quint32 window : windows) {
+            if (d->isIconic(window))
+                continue;
+            d->sendToRoot(window, d->atoms.wmChangeState, {iconicState});
+            d->hiddenByUs.insert(window, false);
+        }
+    });
 }
 
 Status X11RunningApplications::show(const QString& identifier)
 {
-    const QList<quint32> windows = d->windowsOf(identifier);
-    if (d->gone || windows.isEmpty())
-        return Status::failure(u"no application %1 runs"_s.arg(identifier));
-    QMutexLocker lock(&d->mutex);
-    for (const quint32 window : windows) {
-        if (!d->hiddenByUs.contains(window))
-            continue;
-        // Mapping an iconified window asks the window manager to restore it.
-        xcb_map_window(d->connection, window);
-        d->hiddenByUs.remove(window);
-    }
-    xcb_flush(d->connection);
-    return {};
+    return d->request(identifier, [this](const QList<quint32>& windows) {
+        for (const quint32 window : windows) {
+            if (!d->hiddenByUs.contains(window))
+                continue;
+            // Mapping an iconified window asks the window manager to restore it.
+            xcb_map_window(d->connection, window);
+            d->hiddenByUs.remove(window);
+        }
+    });
 }
 
 Status X11RunningApplications::activate(const QString& identifier)
 {
-    const QList<quint32> windows = d->windowsOf(identifier);
-    if (d->gone || windows.isEmpty())
-        return Status::failure(u"no application %1 runs"_s.arg(identifier));
-    QMutexLocker lock(&d->mutex);
-    d->sendToRoot(windows.constLast(), d->atoms.activeWindow, {sourcePager, XCB_CURRENT_TIME, 0});
-    xcb_flush(d->connection);
-    return {};
+    return d->request(identifier, [this](const QList<quint32>& windows) {
+        d->sendToRoot(windows.constLast(), d->atoms.activeWindow, {sourcePager, XCB_CURRENT_TIME, 0});
+    });
 }
 
 #else // no xcb: a source that never connects

@@ -31,6 +31,8 @@ public:
     Status activate(const QString& identifier) override;
 
 private:
+    Status refused(const QString& what) const;
+
     QString m_why;
     bool m_started = false;
 };

@@ -29,25 +29,19 @@ class X11RunningApplicationsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xterm", "xclock"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
-        }
-        display = std::make_unique<tovana::test::ManagedDisplay>();
+        display = std::make_unique<tovana::test::ManagedDisplay>(QStringList{u"xterm"_s, u"xclock"_s});
         if (!display->ok())
             GTEST_SKIP() << display->error().toStdString();
     }
 
-    // Starts program on the display and waits until its window is managed.
-    ChildProcess& start(const QString& program, const QString& windowClass, const QStringList& arguments = {})
+    // Starts program on the display and waits until its window is managed;
+    // null (a failure) when it shows none.
+    ChildProcess* start(const QString& program, const QString& windowClass, const QStringList& arguments = {})
     {
-        QProcessEnvironment extra;
-        extra.insert(u"DISPLAY"_s, display->name());
-        programs.push_back(std::make_unique<ChildProcess>(program, arguments, extra));
-        EXPECT_TRUE(programs.back()->started()) << programs.back()->startError().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !display->windowsOfClass(windowClass).isEmpty(); }, waitMs))
-            << program.toStdString() << " showed no window";
-        return *programs.back();
+        QString why;
+        programs.push_back(display->startClient(program, arguments, windowClass, why));
+        EXPECT_NE(programs.back(), nullptr) << why.toStdString();
+        return programs.back().get();
     }
 
     std::unique_ptr<X11RunningApplications> source()
@@ -85,12 +79,13 @@ protected:
 
 TEST_F(X11RunningApplicationsTest, ListsTheWindowManagersApplicationsAndHearsThemComeAndGo)
 {
-    ChildProcess& xterm = start(u"xterm"_s, u"XTerm"_s);
+    const ChildProcess* xterm = start(u"xterm"_s, u"XTerm"_s);
+    ASSERT_NE(xterm, nullptr);
     std::unique_ptr<X11RunningApplications> running = source();
     const std::optional<LaunchedApplication> terminal = withClass(*running, u"XTerm"_s);
     ASSERT_TRUE(terminal);
     EXPECT_EQ(terminal->instanceName, u"xterm"_s);
-    EXPECT_EQ(terminal->processId, xterm.processId());
+    EXPECT_EQ(terminal->processId, xterm->processId());
     EXPECT_EQ(terminal->executable, QFileInfo(QStandardPaths::findExecutable(u"xterm"_s)).canonicalFilePath());
     EXPECT_EQ(running->launchedApplications().size(), 1) << "the window manager's own windows are no application";
 

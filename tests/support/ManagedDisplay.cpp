@@ -18,15 +18,15 @@ constexpr int startMs = 20000;
 
 } // namespace
 
-ManagedDisplay::ManagedDisplay()
+ManagedDisplay::ManagedDisplay(const QStringList& clients)
 {
     if (!m_display.ok()) {
         m_error = m_display.error();
         return;
     }
-    for (const char* program : {"openbox", "xprop"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
-            m_error = u"%1 is not installed (scripts/deps.sh installs it)"_s.arg(QString::fromLatin1(program));
+    for (const QString& program : QStringList{u"openbox"_s, u"xprop"_s} + clients) {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            m_error = u"%1 is not installed (scripts/deps.sh installs it)"_s.arg(program);
             return;
         }
     }
@@ -74,6 +74,27 @@ QProcessEnvironment ManagedDisplay::clientEnvironment() const
     environment.insert(u"DISPLAY"_s, m_display.name());
     environment.remove(u"WAYLAND_DISPLAY"_s);
     return environment;
+}
+
+std::unique_ptr<ChildProcess> ManagedDisplay::startClient(const QString& program, const QStringList& arguments,
+                                                          const QString& windowClass, QString& error) const
+{
+    QProcessEnvironment display;
+    display.insert(u"DISPLAY"_s, name());
+    auto client = std::make_unique<ChildProcess>(program, arguments, display);
+    if (!client->started()) {
+        error = u"%1 did not start: %2"_s.arg(program, client->startError());
+        return nullptr;
+    }
+    const QDeadlineTimer deadline(10000);
+    while (windowsOfClass(windowClass).isEmpty()) {
+        if (deadline.hasExpired()) {
+            error = u"%1 showed no window of the class %2"_s.arg(program, windowClass);
+            return nullptr;
+        }
+        QThread::msleep(50);
+    }
+    return client;
 }
 
 QString ManagedDisplay::xprop(const QStringList& arguments) const

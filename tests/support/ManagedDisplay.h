@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChildProcess.h"
 #include "PrivateDisplay.h"
 
 #include <QList>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tovana::test {
 
 // A private X display (PrivateDisplay) with a window manager on it
@@ -15,7 +18,9 @@ namespace tovana::test {
 // iconified, restored, activated. Both end with the object.
 class ManagedDisplay {
 public:
-    ManagedDisplay();
+    // clients: the X programs the test will start (xterm, xclock); one that
+    // is not installed makes the display not ok().
+    explicit ManagedDisplay(const QStringList& clients = {});
     ~ManagedDisplay();
     ManagedDisplay(const ManagedDisplay&) = delete;
     ManagedDisplay& operator=(const ManagedDisplay&) = delete;
@@ -26,6 +31,12 @@ public:
     QString error() const { return m_error; }
     // ":93"
     QString name() const { return m_display.name(); }
+
+    // Starts an X client on the display and waits (10 s at most) until the
+    // window manager manages a window of windowClass; the program ends with
+    // the object answered. Null, with why in error, when none showed.
+    std::unique_ptr<ChildProcess> startClient(const QString& program, const QStringList& arguments,
+                                              const QString& windowClass, QString& error) const;
 
     // What `xprop <arguments>` prints on this display (empty on failure).
     QString xprop(const QStringList& arguments) const;

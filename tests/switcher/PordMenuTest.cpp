@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "NotificationRecorder.h"
 #include "SwitcherDesktop.h"
+#include "SwitcherServiceFakes.h"
 #include "TestSupport.h"
 
 #include "PordMenu.h"
@@ -14,16 +15,9 @@
 #include "applications/DesktopEntryCatalog.h"
 #include "applications/DesktopIcons.h"
 #include "applications/FakeRunningApplicationsSource.h"
-#include "desktop/RecordingDesktopServices.h"
-#include "input/FakeKeyboardState.h"
 #include "menubar/MenuItemTag.h"
-#include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
-#include "settings/SettingsStore.h"
-#include "sound/RecordingSoundService.h"
-#include "time/VirtualClock.h"
-#include "workspace/FakeWorkspaceServices.h"
 
 #include <QMenu>
 #include <QTest>
@@ -100,18 +94,15 @@ protected:
 
     tovana::test::ScopedXdgHome home;
     tovana::test::SwitcherDesktop desktop{home};
-    tovana::VirtualClock clock{utc(2024, 3, 1, 12, 0)};
-    tovana::SettingsStore store{tovana::Paths::userPreferences(), clock};
-    std::unique_ptr<tovana::DistributedNotificationCenter> notifications =
-        tovana::DistributedNotificationCenter::createInProcess();
-    tovana::RecordingDesktopServices desktopServices;
-    tovana::FakeWorkspaceServices workspace;
     tovana::FakeRunningApplicationsSource running;
-    tovana::DesktopEntryCatalog catalogue{tovana::DesktopEntryCatalog::Settings::fromEnvironment()};
-    tovana::FakeKeyboardState keyboard;
-    tovana::RecordingSoundService sound{clock};
-    PordMenuServices services{store,    *notifications, desktopServices, workspace, running,
-                              catalogue, keyboard,      sound};
+    tovana::test::SwitcherServiceFakes fakes;
+    tovana::RecordingDesktopServices& desktopServices = fakes.desktop;
+    tovana::FakeWorkspaceServices& workspace = fakes.workspace;
+    tovana::DesktopEntryCatalog& catalogue = fakes.catalogue;
+    tovana::SettingsStore& store = fakes.store;
+    tovana::RecordingSoundService& sound = fakes.sound;
+    std::unique_ptr<tovana::DistributedNotificationCenter>& notifications = fakes.notifications;
+    PordMenuServices services = fakes.services(running);
     std::unique_ptr<PordMenu> extra;
 };
 

@@ -6,19 +6,11 @@
 #include "Environment.h"
 #include "TestSupport.h"
 #include "ManagedDisplay.h"
+#include "SwitcherServiceFakes.h"
 
 #include "PordMenu.h"
 
-#include "applications/DesktopEntryCatalog.h"
 #include "applications/DesktopRunningApplications.h"
-#include "desktop/RecordingDesktopServices.h"
-#include "input/FakeKeyboardState.h"
-#include "notify/DistributedNotificationCenter.h"
-#include "paths/Paths.h"
-#include "settings/SettingsStore.h"
-#include "sound/RecordingSoundService.h"
-#include "time/VirtualClock.h"
-#include "workspace/FakeWorkspaceServices.h"
 
 #include <QMenu>
 #include <QStandardPaths>
@@ -39,11 +31,7 @@ class SwitcherOnX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xterm", "xclock"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
-        }
-        display = std::make_unique<tovana::test::ManagedDisplay>();
+        display = std::make_unique<tovana::test::ManagedDisplay>(QStringList{u"xterm"_s, u"xclock"_s});
         if (!display->ok())
             GTEST_SKIP() << display->error().toStdString();
         // The clock first: the terminal, shown last, is the active one.
@@ -51,18 +39,15 @@ protected:
         start(u"xterm"_s, u"XTerm"_s);
 
         running = std::make_unique<tovana::X11RunningApplications>(display->name());
-        services = std::make_unique<PordMenuServices>(PordMenuServices{
-            store, *notifications, desktop, workspace, *running, catalogue, keyboard, sound});
+        services = std::make_unique<PordMenuServices>(fakes.services(*running));
         extra = std::make_unique<PordMenu>(QStringLiteral(TOVANA_SWITCHER_BUNDLE), *services);
     }
 
     void start(const QString& program, const QString& windowClass)
     {
-        QProcessEnvironment extra;
-        extra.insert(u"DISPLAY"_s, display->name());
-        programs.push_back(std::make_unique<ChildProcess>(program, QStringList(), extra));
-        ASSERT_TRUE(programs.back()->started()) << programs.back()->startError().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !display->windowsOfClass(windowClass).isEmpty(); }, waitMs));
+        QString why;
+        programs.push_back(display->startClient(program, {}, windowClass, why));
+        ASSERT_NE(programs.back(), nullptr) << why.toStdString();
     }
 
     QStringList titles() const
@@ -95,15 +80,7 @@ protected:
     tovana::test::ScopedXdgHome home;
     std::unique_ptr<tovana::test::ManagedDisplay> display;
     std::vector<std::unique_ptr<ChildProcess>> programs;
-    tovana::VirtualClock clock{utc(2024, 3, 1, 12, 0)};
-    tovana::SettingsStore store{tovana::Paths::userPreferences(), clock};
-    std::unique_ptr<tovana::DistributedNotificationCenter> notifications =
-        tovana::DistributedNotificationCenter::createInProcess();
-    tovana::RecordingDesktopServices desktop;
-    tovana::FakeWorkspaceServices workspace;
-    tovana::DesktopEntryCatalog catalogue{tovana::DesktopEntryCatalog::Settings::fromEnvironment()};
-    tovana::FakeKeyboardState keyboard;
-    tovana::RecordingSoundService sound{clock};
+    tovana::test::SwitcherServiceFakes fakes;
     std::unique_ptr<tovana::X11RunningApplications> running;
     std::unique_ptr<PordMenuServices> services;
     std::unique_ptr<PordMenu> extra;
