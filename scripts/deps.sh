@@ -19,6 +19,7 @@ packages=(
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio gstreamer1.0-alsa
   espeak-ng sox sound-theme-freedesktop
+  lighttpd lighttpd-mod-webdav libsecret-1-dev
 )
 
 missing=()
