@@ -73,7 +73,8 @@ void PrefsMenuDelegate::fillFormatPopUps()
 
 std::optional<QString> PrefsMenuDelegate::SaveDateFormats() const
 {
-    if (!m_lists)
+    // Without every list the pop-ups stay empty, and what is stored stays.
+    if (!m_lists || !m_lists->complete())
         return std::nullopt;
     const int index = prefWin->dateFormat->currentIndex();
     const std::optional<QString> format = m_lists->formatFor(List::Date, index, formatOf(List::Date));
@@ -85,7 +86,7 @@ std::optional<QString> PrefsMenuDelegate::SaveDateFormats() const
 
 std::optional<QString> PrefsMenuDelegate::SaveTimeFormats() const
 {
-    if (!m_lists)
+    if (!m_lists || !m_lists->complete())
         return std::nullopt;
     const int index = prefWin->timeFormat->currentIndex();
     const std::optional<QString> format = m_lists->formatFor(List::Time, index, formatOf(List::Time));
@@ -97,7 +98,7 @@ std::optional<QString> PrefsMenuDelegate::SaveTimeFormats() const
 
 std::optional<QString> PrefsMenuDelegate::SaveLocTimeFormats() const
 {
-    if (!m_lists)
+    if (!m_lists || !m_lists->complete())
         return std::nullopt;
     return m_lists->formatFor(List::LocationTime, prefWin->timeLocFormat->currentIndex(),
                               formatOf(List::LocationTime));

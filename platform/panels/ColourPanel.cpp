@@ -63,6 +63,12 @@ void ColourPanel::deactivate(ColourWell& well)
     well.showActive(false);
 }
 
+void ColourPanel::forget(const ColourWell& well)
+{
+    if (m_active == &well)
+        m_active.clear();
+}
+
 void ColourPanel::pick(const QColor& colour)
 {
     if (m_dialog && m_dialog->currentColor() != colour) {

@@ -50,6 +50,9 @@ public:
     void orderOut();
 
 private:
+    friend class ColourWell;
+    // A well that goes away is forgotten without being touched.
+    void forget(const ColourWell& well);
     QColorDialog& dialog();
 
     QPointer<QColorDialog> m_dialog;

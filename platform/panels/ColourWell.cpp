@@ -20,11 +20,7 @@ ColourWell::ColourWell(ColourPanel& panel, QWidget* parent) : QAbstractButton(pa
     });
 }
 
-ColourWell::~ColourWell()
-{
-    if (m_panel.activeWell() == this)
-        m_panel.deactivate(*this);
-}
+ColourWell::~ColourWell() { m_panel.forget(*this); }
 
 void ColourWell::setColour(const QColor& colour)
 {

@@ -97,6 +97,9 @@ public:
     // Makes the controller (awakeFromNib included); done once per test,
     // after the test has set up the bundle and the settings it wants.
     ApplicationController& controller();
+    // The services the controller is made with, for tests that make a pane
+    // of their own.
+    Tovana2Services services();
     // finishLaunching(), driven until the launch is over.
     void launch();
 
