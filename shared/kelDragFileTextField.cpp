@@ -8,7 +8,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<QUrl> urlsOf(const QMimeData* data) { return data && data->hasUrls() ? data->urls() : QList<QUrl>(); }
+// The addresses of a text/uri-list, in order: one a line, lines that begin
+// with "#" being comments.
+QList<QUrl> urlsOf(const QMimeData* data)
+{
+    QList<QUrl> urls;
+    if (!data)
+        return urls;
+    if (!data->hasFormat(u"text/uri-list"_s))
+        return data->hasUrls() ? data->urls() : urls;
+    for (const QByteArray& raw : data->data(u"text/uri-list"_s).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        urls << QUrl::fromEncoded(line, QUrl::StrictMode);
+    }
+    return urls;
+}
 
 } // namespace
 
@@ -28,7 +44,9 @@ std::optional<QString> kelDragFileTextField::droppedText(const QList<QUrl>& urls
         const QString host = first.host().toLower();
         if (!host.isEmpty() && host != u"localhost"_s)
             return std::nullopt;
-        const QString path = first.toLocalFile();
+        QUrl local = first;
+        local.setHost(QString());
+        const QString path = local.toLocalFile();
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
     if ((scheme == u"http"_s || scheme == u"https"_s) && !first.host().isEmpty())
