@@ -135,8 +135,12 @@ private:
     {
         // Made on first use: finding the default printer asks the print
         // server, which nothing should do while the program starts.
-        if (!m_printer)
+        if (!m_printer) {
             m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            // The print system's plug-in goes with the application object.
+            QObject::connect(QCoreApplication::instance(), &QObject::destroyed, QCoreApplication::instance(),
+                             [this] { m_printer.reset(); });
+        }
         m_printer->setPageLayout(m_layout);
         return *m_printer;
     }
