@@ -1,5 +1,6 @@
 #include "print/PrintService.h"
 
+#include "dialogs/DialogAnswer.h"
 #include "log/Log.h"
 #include "print/PageSetupDialog.h"
 
@@ -161,7 +162,8 @@ private:
     }
 
     // Opens dialog window-modal on its parent (free-standing without one);
-    // finish turns OK or Cancel into the answer.
+    // finish turns OK or Cancel into the answer, and a dialog that goes with
+    // its window unanswered was cancelled.
     template <typename Finish>
     void open(QDialog* dialog, QObject* context, Done done, Finish finish)
     {
@@ -169,35 +171,11 @@ private:
         dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
         m_dialog = dialog;
 
-        struct Pending {
-            Done done;
-            QPointer<QObject> context;
-            bool hadContext = false;
-            void answer(Outcome outcome)
-            {
-                auto once = std::exchange(done, nullptr);
-                if (once && (!hadContext || context))
-                    once(outcome);
-            }
-        };
-        auto pending = std::make_shared<Pending>(Pending{std::move(done), context, context != nullptr});
-        QObject::connect(dialog, &QDialog::finished, dialog,
-                         [this, pending, finish = std::move(finish)](int result) mutable {
-                             // The next dialog may open from the answer.
-                             m_dialog = nullptr;
-                             pending->answer(finish(result == QDialog::Accepted));
-                         });
-        // A dialog that goes with its window, unanswered, was cancelled.
-        QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(),
-                         [pending] { pending->answer(Outcome::Cancelled); });
-        if (context) {
-            QPointer<QDialog> guarded(dialog);
-            QObject::connect(context, &QObject::destroyed, dialog, [guarded, pending] {
-                pending->done = nullptr;
-                if (guarded)
-                    guarded->reject();
-            });
-        }
+        answerWhenFinished<Outcome>(dialog, context, std::move(done), [this, finish = std::move(finish)](int result) {
+            // The next dialog may open from the answer.
+            m_dialog = nullptr;
+            return finish(result == QDialog::Accepted);
+        }, Outcome::Cancelled);
         dialog->open();
     }
 

@@ -16,30 +16,6 @@ namespace tovana {
 
 namespace {
 
-// Qt marks a mnemonic with "&" ("&&" for an ampersand), the bus with "_"
-// ("__" for an underscore).
-QString busLabel(const QString& text)
-{
-    QString label;
-    label.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'&') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
-                label += u'&';
-                ++i;
-            } else {
-                label += u'_';
-            }
-        } else if (c == u'_') {
-            label += u"__"_s;
-        } else {
-            label += c;
-        }
-    }
-    return label;
-}
-
 QByteArray pngOf(const QIcon& icon)
 {
     const QPixmap pixmap = icon.pixmap(16, 16);
@@ -102,7 +78,7 @@ QVariantMap DBusMenuExporter::propertiesOf(const QAction* action)
         properties.insert(u"type"_s, u"separator"_s);
         return properties;
     }
-    properties.insert(u"label"_s, busLabel(action->text()));
+    properties.insert(u"label"_s, convertMnemonics(action->text(), u'&', u'_'));
     if (!action->isEnabled())
         properties.insert(u"enabled"_s, false);
     if (action->isCheckable()) {

@@ -1,5 +1,6 @@
 #include "statusnotifier/DBusStatusNotifier.h"
 
+#include "statusnotifier/BusCalls.h"
 #include "statusnotifier/DBusMenuExporter.h"
 #include "statusnotifier/StatusNotifierItem.h"
 #include "statusnotifier/StatusNotifierLog.h"
@@ -9,7 +10,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QMenu>
 #include <QUuid>
@@ -22,27 +22,6 @@ using namespace tovana::statusNotifier;
 Q_LOGGING_CATEGORY(lcStatusNotifier, "tovana.statusnotifier")
 
 namespace tovana {
-
-namespace {
-
-QDBusMessage busCall(const QString& method)
-{
-    return QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                          u"org.freedesktop.DBus"_s, method);
-}
-
-// Runs done with the reply, from the event loop, while context lives.
-template <typename Done>
-void whenAnswered(const QDBusConnection& connection, const QDBusMessage& message, QObject* context, Done done)
-{
-    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(message), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done(watcher->reply());
-    });
-}
-
-} // namespace
 
 // The item as org.kde.StatusNotifierItem: what it shows, read from the
 // StatusNotifierItem each time a panel asks, and what a panel's click does.
@@ -162,10 +141,8 @@ public:
                                             item.id(), bus.lastError().message()));
             return;
         }
-        QDBusMessage request = busCall(u"RequestName"_s);
         // DBUS_NAME_FLAG_DO_NOT_QUEUE: the name is made for this item alone.
-        request << m_busName << uint(4);
-        whenAnswered(bus, request, this, [this](const QDBusMessage& reply) {
+        whenAnswered(bus, busDaemonCall(u"RequestName"_s, {m_busName, 4u}), this, [this](const QDBusMessage& reply) {
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().value(0).toUInt() != 1) {
                 logLine(lcStatusNotifier(), u"The bus name %1 could not be taken: %2"_s.arg(m_busName, reply.errorMessage()));
                 return;
@@ -181,9 +158,7 @@ public:
         bus.unregisterObject(itemPath());
         bus.unregisterObject(menuPath());
         // Giving the name up is what tells the watcher the item went.
-        QDBusMessage release = busCall(u"ReleaseName"_s);
-        release << m_busName;
-        bus.send(release);
+        bus.send(busDaemonCall(u"ReleaseName"_s, {m_busName}));
     }
 
     int slot() const { return m_slot; }

@@ -217,6 +217,26 @@ QImage imageFromPixmaps(const IconPixmaps& pixmaps, int size)
     return image;
 }
 
+QString convertMnemonics(const QString& text, QChar from, QChar to)
+{
+    QString converted;
+    converted.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == from) {
+            const bool doubled = i + 1 < text.size() && text.at(i + 1) == from;
+            converted += doubled ? from : to;
+            if (doubled)
+                ++i;
+        } else {
+            converted += c;
+            if (c == to)
+                converted += to;
+        }
+    }
+    return converted;
+}
+
 std::optional<MenuLayoutItem> readMenuLayout(const QDBusArgument& argument)
 {
     MenuLayoutItem item;

@@ -95,6 +95,12 @@ inline constexpr int maxMenuDepth = 16;
 inline constexpr int maxMenuItems = 2000;
 std::optional<MenuLayoutItem> readMenuLayout(const QDBusArgument& argument);
 
+// A menu entry's text with its mnemonic marked the other side's way: Qt
+// marks it with "&" ("&&" for an ampersand), the bus with "_" ("__" for an
+// underscore). convertMnemonics(text, u'&', u'_') gives the bus's label of
+// Qt's text, convertMnemonics(label, u'_', u'&') the other way.
+QString convertMnemonics(const QString& text, QChar from, QChar to);
+
 // Pixmaps and tool tips read from a property's value; nothing when the
 // value does not have their signature.
 std::optional<IconPixmaps> readIconPixmaps(const QVariant& value);

@@ -1,11 +1,11 @@
 #include "statusnotifier/StatusNotifierWatcher.h"
 
+#include "statusnotifier/BusCalls.h"
 #include "statusnotifier/StatusNotifierLog.h"
 #include "statusnotifier/StatusNotifierTypes.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 
 using namespace Qt::StringLiterals;
@@ -14,14 +14,6 @@ using namespace tovana::statusNotifier;
 namespace tovana {
 
 namespace {
-
-QDBusMessage busCall(const QString& method, const QString& argument)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                                       u"org.freedesktop.DBus"_s, method);
-    call << argument;
-    return call;
-}
 
 // A bus name as the bus takes it: unique (":1.42") or well-known
 // ("org.kde.StatusNotifierItem-7-1"), at most 255 characters.
@@ -105,14 +97,10 @@ void StatusNotifierWatcher::requestName()
         return;
     m_asking = true;
     m_nameHolder->setWatchedServices({watcherService()});
-    QDBusMessage request = busCall(u"RequestName"_s, watcherService());
     // DBUS_NAME_FLAG_DO_NOT_QUEUE: a desktop's own watcher keeps the name.
-    request << uint(4);
-    auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(request), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
-        pending->deleteLater();
+    whenAnswered(m_connection, busDaemonCall(u"RequestName"_s, {watcherService(), 4u}), this,
+                 [this](const QDBusMessage& reply) {
         m_asking = false;
-        const QDBusMessage reply = pending->reply();
         if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toUInt() == 1) {
             m_active = true;
             m_nameHolder->setWatchedServices({});
@@ -173,11 +161,8 @@ void StatusNotifierWatcher::admit(Kind kind, const QString& service, const QStri
     watch(service);
     // Asked even for the caller's own unique name: it may have left the bus
     // since it called.
-    auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(busCall(u"GetNameOwner"_s, service)), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this, pending, kind, service, path, call, caller, answerLater] {
-        pending->deleteLater();
-        const QDBusMessage reply = pending->reply();
+    whenAnswered(m_connection, busDaemonCall(u"GetNameOwner"_s, {service}), this,
+                 [this, kind, service, path, call, caller, answerLater](const QDBusMessage& reply) {
         const QString owner = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
         if (owner != caller) {
             logLine(lcStatusNotifier(),

@@ -6,12 +6,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tovana::statusNotifier;
@@ -22,30 +20,6 @@ namespace {
 
 // An entry's picture comes as PNG bytes; a menu entry's is small.
 constexpr qsizetype largestIconData = 256 * 1024;
-
-// The bus marks a mnemonic with "_" ("__" for an underscore), Qt with "&"
-// ("&&" for an ampersand).
-QString qtLabel(const QString& label)
-{
-    QString text;
-    text.reserve(label.size());
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        const QChar c = label.at(i);
-        if (c == u'_') {
-            if (i + 1 < label.size() && label.at(i + 1) == u'_') {
-                text += u'_';
-                ++i;
-            } else {
-                text += u'&';
-            }
-        } else if (c == u'&') {
-            text += u"&&"_s;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
 
 QIcon iconOf(const QVariantMap& properties)
 {
@@ -81,14 +55,8 @@ DBusMenuImporter::~DBusMenuImporter()
 
 void DBusMenuImporter::refresh()
 {
-    if (m_queued)
-        return;
-    m_queued = true;
     // Programs announce a burst of changes at once: one fetch for all.
-    QTimer::singleShot(0, this, [this] {
-        m_queued = false;
-        fetch();
-    });
+    m_layouts.request();
 }
 
 void DBusMenuImporter::onLayoutChanged(const QDBusMessage&)
@@ -96,20 +64,11 @@ void DBusMenuImporter::onLayoutChanged(const QDBusMessage&)
     refresh();
 }
 
-void DBusMenuImporter::fetch()
+void DBusMenuImporter::fetch(std::function<void()> answered)
 {
-    if (m_fetching) {
-        m_fetchAgain = true;
-        return;
-    }
-    m_fetching = true;
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, menuInterface(), u"GetLayout"_s);
     call << 0 << -1 << QStringList();
-    auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
-        pending->deleteLater();
-        m_fetching = false;
-        const QDBusMessage reply = pending->reply();
+    whenAnswered(m_connection, call, this, [this, answered](const QDBusMessage& reply) {
         std::optional<MenuLayoutItem> layout;
         if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2
             && reply.arguments().at(1).metaType() == QMetaType::fromType<QDBusArgument>())
@@ -127,8 +86,7 @@ void DBusMenuImporter::fetch()
             build(m_menu, *layout, 0);
             emit menuUpdated();
         }
-        if (std::exchange(m_fetchAgain, false))
-            fetch();
+        answered();
     });
 }
 
@@ -141,7 +99,7 @@ void DBusMenuImporter::build(QMenu* menu, const MenuLayoutItem& layout, int dept
         if (properties.value(u"type"_s).toString() == u"separator") {
             action = menu->addSeparator();
         } else {
-            const QString label = qtLabel(properties.value(u"label"_s).toString());
+            const QString label = convertMnemonics(properties.value(u"label"_s).toString(), u'_', u'&');
             const bool hasSubmenu =
                 properties.value(u"children-display"_s).toString() == u"submenu" || !entry.children.isEmpty();
             if (hasSubmenu && depth + 1 < maxMenuDepth) {
@@ -177,10 +135,7 @@ void DBusMenuImporter::aboutToShow(int id)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, m_path, menuInterface(), u"AboutToShow"_s);
     call << id;
-    auto* pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
-        pending->deleteLater();
-        const QDBusMessage reply = pending->reply();
+    whenAnswered(m_connection, call, this, [this](const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool())
             refresh();
     });

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "statusnotifier/BusCalls.h"
+
 class QDBusMessage;
 
 namespace tovana {
@@ -49,7 +51,7 @@ private slots:
     void onLayoutChanged(const QDBusMessage& message);
 
 private:
-    void fetch();
+    void fetch(std::function<void()> answered);
     void build(QMenu* menu, const statusNotifier::MenuLayoutItem& layout, int depth);
     void aboutToShow(int id);
     void clicked(int id);
@@ -59,9 +61,7 @@ private:
     QString m_path;
     QPointer<QMenu> m_menu;
     QList<QPointer<QMenu>> m_submenus;
-    bool m_queued = false;
-    bool m_fetching = false;
-    bool m_fetchAgain = false;
+    statusNotifier::CoalescedFetch m_layouts{*this, [this](std::function<void()> answered) { fetch(std::move(answered)); }};
 };
 
 } // namespace tovana

@@ -9,13 +9,11 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QTextDocumentFragment>
-#include <QTimer>
 
 #include <cmath>
 #include <tuple>
@@ -33,24 +31,6 @@ constexpr int iconSize = 18;
 const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 const QStringList itemNotices = {u"NewTitle"_s,       u"NewIcon"_s,    u"NewAttentionIcon"_s,
                                  u"NewOverlayIcon"_s, u"NewToolTip"_s, u"NewStatus"_s};
-
-QDBusMessage busCall(const QString& method, const QString& argument)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                                       u"org.freedesktop.DBus"_s, method);
-    call << argument;
-    return call;
-}
-
-template <typename Done>
-void whenAnswered(const QDBusConnection& connection, const QDBusMessage& message, QObject* context, Done done)
-{
-    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(message), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done(watcher->reply());
-    });
-}
 
 // The tool tip's description may hold a little HTML; the bar shows text.
 QString plainText(const QString& text)
@@ -114,7 +94,7 @@ HostedNotifierItem::HostedNotifierItem(const QDBusConnection& connection, const 
         return;
     }
     // The item's notices come from its unique name.
-    whenAnswered(m_connection, busCall(u"GetNameOwner"_s, m_service), this, [this](const QDBusMessage& reply) {
+    whenAnswered(m_connection, busDaemonCall(u"GetNameOwner"_s, {m_service}), this, [this](const QDBusMessage& reply) {
         m_owner = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
         if (m_owner.isEmpty()) {
             logLine(lcMenuBarServer(), u"The status item %1 is gone already"_s.arg(m_service + m_path));
@@ -139,20 +119,13 @@ QString HostedNotifierItem::heading() const
 
 void HostedNotifierItem::refresh()
 {
-    if (m_queued)
-        return;
     if (!m_listening) {
         // Listening before the first read, so no change is missed.
         m_listening = true;
         for (const QString& notice : itemNotices)
             m_connection.connect(m_owner, m_path, itemInterface(), notice, this, SLOT(onChanged(QDBusMessage)));
     }
-    m_queued = true;
-    // A program that changes its icon and tool tip together is read once.
-    QTimer::singleShot(0, this, [this] {
-        m_queued = false;
-        fetch();
-    });
+    m_reads.request();
 }
 
 void HostedNotifierItem::onChanged(const QDBusMessage&)
@@ -160,17 +133,11 @@ void HostedNotifierItem::onChanged(const QDBusMessage&)
     refresh();
 }
 
-void HostedNotifierItem::fetch()
+void HostedNotifierItem::fetch(std::function<void()> answered)
 {
-    if (m_fetching) {
-        m_fetchAgain = true;
-        return;
-    }
-    m_fetching = true;
     QDBusMessage call = QDBusMessage::createMethodCall(m_owner, m_path, propertiesInterface, u"GetAll"_s);
     call << itemInterface();
-    whenAnswered(m_connection, call, this, [this](const QDBusMessage& reply) {
-        m_fetching = false;
+    whenAnswered(m_connection, call, this, [this, answered](const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
             && reply.arguments().constFirst().metaType() == QMetaType::fromType<QDBusArgument>()) {
             const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
@@ -184,8 +151,7 @@ void HostedNotifierItem::fetch()
             logLine(lcMenuBarServer(), u"The status item %1 cannot be read: %2"_s.arg(m_service + m_path,
                                                                                        reply.errorMessage()));
         }
-        if (std::exchange(m_fetchAgain, false))
-            fetch();
+        answered();
     });
 }
 
@@ -292,7 +258,7 @@ void StatusNotifierHost::start()
     auto* watcher = new QDBusServiceWatcher(watcherService(), m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) { watcherOwnerChanged(owner); });
-    whenAnswered(m_connection, busCall(u"GetNameOwner"_s, watcherService()), this, [this](const QDBusMessage& reply) {
+    whenAnswered(m_connection, busDaemonCall(u"GetNameOwner"_s, {watcherService()}), this, [this](const QDBusMessage& reply) {
         if (reply.type() == QDBusMessage::ReplyMessage && m_watcherOwner.isEmpty())
             watcherOwnerChanged(reply.arguments().value(0).toString());
     });

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "menubar/StatusBar.h"
+#include "statusnotifier/BusCalls.h"
 
 class QDBusMessage;
 
@@ -47,7 +48,7 @@ private slots:
 
 private:
     void refresh();
-    void fetch();
+    void fetch(std::function<void()> answered);
     void apply(const QVariantMap& properties);
     void call(const QString& method, const QPoint& screenPosition, bool menuOnFailure);
 
@@ -61,10 +62,9 @@ private:
     QString m_id;
     bool m_itemIsMenu = false;
     bool m_listening = false;
-    bool m_queued = false;
-    bool m_fetching = false;
-    bool m_fetchAgain = false;
     bool m_failedOnce = false;
+    // A program that changes its icon and tool tip together is read once.
+    statusNotifier::CoalescedFetch m_reads{*this, [this](std::function<void()> answered) { fetch(std::move(answered)); }};
 };
 
 // The bar as a host of the desktop's status notifier items: it follows
