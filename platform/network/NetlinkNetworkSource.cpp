@@ -1,7 +1,7 @@
 #include "network/NetlinkNetworkSource.h"
 
-#include "log/Log.h"
 #include "network/NetlinkParser.h"
+#include "network/NetworkLog.h"
 
 #include <QSocketNotifier>
 
@@ -19,11 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
 Q_LOGGING_CATEGORY(lcNetwork, "tovana.network")
-
-} // namespace
 
 namespace tovana {
 
