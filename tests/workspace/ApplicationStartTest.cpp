@@ -51,7 +51,7 @@ struct SuiteApplication {
     QString processName;
     // Whether it also posts the distributed launch notice, without object.
     bool postsDistributedNotice;
-    // A command it does not carry out yet, and what it logs on its arrival.
+    // A command it answers, and what it logs on its arrival.
     QString command;
     QVariantMap commandInfo;
     QString logged;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SuiteApplication{"MainApplication", mainBundlePath(), u"Tovana 2"_s, true,
                          u"TovanaOpen-CalPrefsNotification"_s, {},
-                         u"\"TovanaOpen-CalPrefsNotification\" (no object): the calendar preferences"_s, true},
+                         u"The calendar preferences will show here"_s, true},
         SuiteApplication{"AlarmWindowApplication", warningsBundlePath(), u"Tovana 2 Warnings"_s, false,
                          u"Tovana-WarnmeFired"_s, {{u"TimerTitle"_s, u"Tea"_s}},
                          u"received an alarm \"Tea\""_s, false}),
