@@ -4,10 +4,9 @@
 #include "volumes/VolumesLog.h"
 
 #include "log/Log.h"
+#include "notify/BusNameOwner.h"
 #include "storage/StoredFile.h"
 #include "time/Timer.h"
-
-#include <QPointer>
 
 #include <optional>
 
@@ -46,7 +45,6 @@ MountTableVolumeSource::~MountTableVolumeSource() = default;
 
 void MountTableVolumeSource::start(QObject* context, StartHandler done)
 {
-    QPointer<QObject> guard(context);
     Status started;
     if (!m_timer) {
         const std::optional<QByteArray> table = readTable(m_tablePath);
@@ -58,8 +56,7 @@ void MountTableVolumeSource::start(QObject* context, StartHandler done)
             connect(m_timer, &Timer::fired, this, &MountTableVolumeSource::reread);
         }
     }
-    QMetaObject::invokeMethod(
-        this, [guard, done = std::move(done), started] { if (guard) done(started); }, Qt::QueuedConnection);
+    answerLater(this, context, std::move(done), started);
 }
 
 bool MountTableVolumeSource::reread()
