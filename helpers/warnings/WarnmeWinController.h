@@ -88,8 +88,8 @@ private:
 
     TovanaWarningsServices m_services;
     std::optional<QString> m_mainBundlePath;
-    WarnmeEngine* m_engine;             // child
-    ApplicationLauncher* m_launcher;    // child
+    WarnmeEngine* m_engine;                   // child
+    ApplicationLauncher* m_launcher;          // child
     bool m_customizing = false;
     QPointer<tovana::Timer> m_customizeDelay; // child
     std::unique_ptr<kelApplHelp> m_help;
