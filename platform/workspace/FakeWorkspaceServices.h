@@ -48,6 +48,20 @@ public:
                      QVariantMap{{Workspace::applicationNameKey(), processName}});
     }
 
+    // The program quits: out of the registry, then its quit notice.
+    void quit(const QString& processName)
+    {
+        for (qsizetype i = 0; i < running.size(); ++i) {
+            if (running[i].processName != processName)
+                continue;
+            const RunningApplication gone = running.takeAt(i);
+            notices.post(Workspace::didTerminateApplicationNotification(), {},
+                         QVariantMap{{Workspace::applicationNameKey(), gone.processName},
+                                     {Workspace::applicationPathKey(), gone.bundlePath}});
+            return;
+        }
+    }
+
     QList<RunningApplication> running;
     QStringList opened;
     QStringList activated;

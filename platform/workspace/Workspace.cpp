@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
@@ -136,6 +137,17 @@ std::optional<tovana::RunningApplication> fromDescribeReply(const QDBusMessage& 
     return app;
 }
 
+// The user information of the launch and quit notices.
+QVariantMap noticeInfo(const tovana::RunningApplication& app)
+{
+    return {
+        {tovana::Workspace::applicationNameKey(), app.processName},
+        {tovana::Workspace::applicationPathKey(), app.bundlePath},
+        {tovana::Workspace::applicationBundleIdentifierKey(), app.bundleIdentifier},
+        {tovana::Workspace::applicationProcessIdentifierKey(), app.processId},
+    };
+}
+
 QDBusMessage describeCall(const QString& busName)
 {
     return QDBusMessage::createMethodCall(busName, applicationPath(), applicationInterface(), u"Describe"_s);
@@ -249,6 +261,31 @@ private:
     std::function<void(const QDBusMessage&)> m_onNotice;
 };
 
+// Receives the bus's own notices that a name changed hands; a name of ours
+// that loses its owner is a program that quit.
+class NameListener : public QObject {
+    Q_OBJECT
+
+public:
+    NameListener(std::function<void(const QString&)> onLeft, QObject* parent)
+        : QObject(parent), m_onLeft(std::move(onLeft))
+    {
+    }
+
+public Q_SLOTS:
+    void onNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+    {
+        if (newOwner.isEmpty() && name.startsWith(tovana::Workspace::busNamePrefix()))
+            m_onLeft(name);
+    }
+
+private:
+    std::function<void(const QString&)> m_onLeft;
+};
+
+QString busDaemonName() { return u"org.freedesktop.DBus"_s; }
+QString busDaemonPath() { return u"/org/freedesktop/DBus"_s; }
+
 } // namespace
 
 namespace tovana {
@@ -273,6 +310,10 @@ struct Workspace::Private {
     QString failure;
     NotificationCenter* notices = nullptr;       // child of the workspace
     QObject* listener = nullptr;                 // child of the workspace
+    QObject* nameListener = nullptr;             // child of the workspace
+    // The programs this workspace has heard of, by bus name, for their quit
+    // notices. Main thread only.
+    QHash<QString, RunningApplication> known;
     ApplicationBusObject* busObject = nullptr;   // child of the workspace, once announced
     bool announcing = false;                     // the bus name has been asked for
     mutable QMutex selfMutex;
@@ -299,6 +340,9 @@ Workspace::~Workspace()
     if (d->listener)
         d->connection.disconnect(QString(), noticePath(), noticeInterface(), noticeMember(), d->listener,
                                  SLOT(onNotice(QDBusMessage)));
+    if (d->nameListener)
+        d->connection.disconnect(busDaemonName(), busDaemonPath(), busDaemonName(), u"NameOwnerChanged"_s,
+                                 d->nameListener, SLOT(onNameOwnerChanged(QString, QString, QString)));
     QDBusConnection::disconnectFromBus(d->connection.name());
 }
 
@@ -335,6 +379,10 @@ std::unique_ptr<Workspace> Workspace::create(const std::optional<QString>& addre
                               SLOT(onNotice(QDBusMessage))))
         qCWarning(lcWorkspace).noquote() << u"cannot listen for launch notices (%1)"_s.arg(
             d.connection.lastError().message());
+    d.nameListener = new NameListener([self](const QString& busName) { self->nameLeft(busName); }, self);
+    if (!d.connection.connect(busDaemonName(), busDaemonPath(), busDaemonName(), u"NameOwnerChanged"_s,
+                              d.nameListener, SLOT(onNameOwnerChanged(QString, QString, QString))))
+        qCWarning(lcWorkspace).noquote() << u"cannot hear programs quit (%1)"_s.arg(d.connection.lastError().message());
 
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // The window system tells no stacking order, so the front window is
@@ -368,6 +416,10 @@ std::unique_ptr<Workspace> Workspace::createOnBus(const QString& address)
 }
 
 QString Workspace::didLaunchApplicationNotification() { return u"NSWorkspaceDidLaunchApplicationNotification"_s; }
+QString Workspace::didTerminateApplicationNotification()
+{
+    return u"NSWorkspaceDidTerminateApplicationNotification"_s;
+}
 QString Workspace::applicationNameKey() { return u"NSApplicationName"_s; }
 QString Workspace::applicationPathKey() { return u"NSApplicationPath"_s; }
 QString Workspace::applicationBundleIdentifierKey() { return u"NSApplicationBundleIdentifier"_s; }
@@ -528,7 +580,8 @@ void Workspace::runningApplications(QObject* context, ListHandler done, std::chr
         return;
     }
     QPointer<QObject> guard(context);
-    auto finish = [guard, done = std::move(done)](const QList<RunningApplication>& apps) {
+    auto finish = [this, guard, done = std::move(done)](const QList<RunningApplication>& apps) {
+        remember(apps);
         if (guard)
             done(apps);
     };
@@ -724,13 +777,29 @@ void Workspace::receiveNotice(const QVariantMap& description, const QString& sen
             sender);
         return;
     }
-    const QVariantMap userInfo{
-        {applicationNameKey(), app->processName},
-        {applicationPathKey(), app->bundlePath},
-        {applicationBundleIdentifierKey(), app->bundleIdentifier},
-        {applicationProcessIdentifierKey(), app->processId},
-    };
-    d->notices->post(didLaunchApplicationNotification(), NotificationObject(this), userInfo);
+    d->known.insert(busName, *app);
+    d->notices->post(didLaunchApplicationNotification(), NotificationObject(this), noticeInfo(*app));
+}
+
+void Workspace::remember(const QList<RunningApplication>& apps)
+{
+    for (const RunningApplication& app : apps) {
+        if (!app.busName.isEmpty())
+            d->known.insert(app.busName, app);
+    }
+}
+
+void Workspace::nameLeft(const QString& busName)
+{
+    const auto found = d->known.constFind(busName);
+    if (found == d->known.constEnd()) {
+        debugLine(lcWorkspace(), u"workspace: %1 left the bus, unheard of before"_s.arg(busName));
+        return;
+    }
+    const RunningApplication app = *found;
+    d->known.erase(found);
+    debugLine(lcWorkspace(), u"workspace: \"%1\" quit"_s.arg(app.processName));
+    d->notices->post(didTerminateApplicationNotification(), NotificationObject(this), noticeInfo(app));
 }
 
 void Workspace::activateHere(Windows windows)

@@ -43,6 +43,13 @@ class NotificationCenter;
 // When the notice arrives, the program's name is already taken, so
 // findApplication() finds it.
 //
+// When a program this workspace knows of (from its launch notice, or from
+// an answer to runningApplications() or findApplication()) leaves the bus,
+// by quitting or by dying, the quit notice
+// didTerminateApplicationNotification() follows on the same centre, with
+// the user information its launch notice had. Programs it never heard of
+// go unannounced.
+//
 // On the bus (for dbus-send and for programs not built on this class): each
 // program answers on /org/norvane/Tovana/Application, interface
 // org.norvane.Tovana.Application, with Describe() -> a{sv} (ProcessName,
@@ -93,6 +100,7 @@ public:
     static std::unique_ptr<Workspace> createOnBus(const QString& address);
 
     static QString didLaunchApplicationNotification();
+    static QString didTerminateApplicationNotification();
     static QString applicationNameKey();
     static QString applicationPathKey();
     static QString applicationBundleIdentifierKey();
@@ -179,6 +187,8 @@ private:
     Workspace();
     static std::unique_ptr<Workspace> create(const std::optional<QString>& address);
     void receiveNotice(const QVariantMap& description, const QString& sender);
+    void remember(const QList<RunningApplication>& apps);
+    void nameLeft(const QString& busName);
     void activateHere(Windows windows);
     void raiseWindows(Windows windows);
 

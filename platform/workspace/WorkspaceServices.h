@@ -19,7 +19,7 @@ class NotificationCenter;
 // What a program needs of the workspace to start one of the suite's
 // applications and hand it something: the registry of running programs,
 // bringing one to the front, starting one from its bundle, and the centre
-// where launch notices arrive. The real services are those of a Workspace
+// where launch and quit notices arrive. The real services are those of a Workspace
 // (of()); tests hand in a FakeWorkspaceServices. Main thread only, except
 // openApplication().
 class WorkspaceServices {
@@ -38,7 +38,7 @@ public:
     // Starts the application bundle at bundlePath without waiting for it:
     // its process id, or why nothing was started.
     virtual Result<qint64> openApplication(const QString& bundlePath) = 0;
-    // Where this process hears the workspace's launch notices.
+    // Where this process hears the workspace's launch and quit notices.
     virtual NotificationCenter& launchNotices() = 0;
 
     // The services of workspace, which must outlive them.

@@ -23,6 +23,8 @@ namespace {
 
 const QString clockLoaded = u"com.norvane.TovanaMenu2 999"_s;
 const QString enablerLoaded = u"org.norvane.Tovana.MenuCracker 0"_s;
+// The first run loads the application switcher after the clock.
+const QString switcherLoaded = u"com.norvane.TovanaVob2 999"_s;
 
 class ApplicationProcess : public SuiteProcesses {
 protected:
@@ -60,7 +62,7 @@ TEST_F(ApplicationProcess, TheFirstLaunchSetsTheSuiteUpAndASecondCopyHandsOver)
     ASSERT_TRUE(first.started()) << first.startError().toStdString();
     ASSERT_TRUE(notices.waitForCount(1, std::chrono::seconds(20))) << first.errors().toStdString();
     ASSERT_TRUE(loadedAtNotice);
-    EXPECT_EQ(*loadedAtNotice, QStringList{clockLoaded});
+    EXPECT_EQ(*loadedAtNotice, (QStringList{clockLoaded, switcherLoaded}));
 
     const QVariantMap file = suiteFile();
     for (const FirstRunSettings::Setting& setting : FirstRunSettings::table()) {
@@ -99,7 +101,7 @@ TEST_F(ApplicationProcess, ARefusedClockLoadsOnceTheEnablerIsInFront)
     NotificationRecorder notices(*notifications, WorkspaceDidLaunchApplicationNotification);
     ChildProcess app(executableOf(builtApplication()));
     ASSERT_TRUE(notices.waitForCount(1, std::chrono::seconds(20))) << app.errors().toStdString();
-    EXPECT_EQ(loadedExtras(), (QStringList{enablerLoaded, clockLoaded}));
+    EXPECT_EQ(loadedExtras(), (QStringList{enablerLoaded, clockLoaded, switcherLoaded}));
     const QString clockPath = builtApplication() + u"/Contents/Resources/TovanaMenu.menu"_s;
     EXPECT_EQ(serverLinesWith(u"Refused menu extra \"%1\""_s.arg(clockPath)), 1) << serverOutput().toStdString();
 }

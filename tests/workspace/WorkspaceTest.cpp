@@ -263,6 +263,32 @@ TEST_F(WorkspaceTest, PostsOneLaunchNoticeWithTheProgramsNameAndPath)
     EXPECT_EQ(notices.count(), 1);
 }
 
+TEST_F(WorkspaceTest, PostsAQuitNoticeForAProgramItHeardOfWhenItLeaves)
+{
+    NotificationRecorder quits(workspace->notificationCenter(), Workspace::didTerminateApplicationNotification());
+    const QString bundle = probeBundle(u"Probe Alpha"_s, u"com.norvane.tests.Alpha"_s);
+    startAnnouncedProbe(bundle);
+    // One workspace heard the launch; another, made later, only finds the
+    // program in the registry.
+    std::unique_ptr<Workspace> later = Workspace::createOnBus(bus.address());
+    NotificationRecorder laterQuits(later->notificationCenter(), Workspace::didTerminateApplicationNotification());
+    std::optional<std::optional<RunningApplication>> listed;
+    QObject context;
+    later->findApplication(u"Probe Alpha"_s, &context, [&](const std::optional<RunningApplication>& app) { listed = app; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.has_value(); }, 10000));
+    ASSERT_TRUE(listed->has_value());
+    EXPECT_EQ(quits.count(), 0);
+
+    children.clear(); // the probe dies
+    ASSERT_TRUE(quits.waitForCount(1));
+    ASSERT_TRUE(laterQuits.waitForCount(1));
+    for (const NotificationRecorder* recorder : {&quits, &laterQuits}) {
+        const QVariantMap info = userInfoOf(recorder->notifications().constFirst());
+        EXPECT_EQ(info.value(Workspace::applicationNameKey()), QVariant(u"Probe Alpha"_s));
+        EXPECT_EQ(info.value(Workspace::applicationPathKey()), QVariant(bundle));
+    }
+}
+
 TEST_F(WorkspaceTest, ASecondCopyCannotAnnounceWhileTheFirstRuns)
 {
     NotificationRecorder notices(workspace->notificationCenter(), Workspace::didLaunchApplicationNotification());
