@@ -9,7 +9,6 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -94,12 +93,13 @@ HostedNotifierItem::HostedNotifierItem(const QDBusConnection& connection, const 
         return;
     }
     // The item's notices come from its unique name.
-    whenAnswered(m_connection, busDaemonCall(u"GetNameOwner"_s, {m_service}), this, [this](const QDBusMessage& reply) {
-        m_owner = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
-        if (m_owner.isEmpty()) {
+    m_name = std::make_unique<BusNameOwner>(m_connection, m_service, nullptr);
+    m_name->ask([this](const Status& found) {
+        if (!found) {
             logLine(lcMenuBarServer(), u"The status item %1 is gone already"_s.arg(m_service + m_path));
             return;
         }
+        m_owner = m_name->owner();
         refresh();
     });
 }
@@ -237,7 +237,10 @@ void HostedNotifierItem::call(const QString& method, const QPoint& screenPositio
 }
 
 StatusNotifierHost::StatusNotifierHost(const QDBusConnection& connection, StatusBar& statusBar, QObject* parent)
-    : QObject(parent), m_connection(connection), m_statusBar(statusBar)
+    : QObject(parent)
+    , m_connection(connection)
+    , m_statusBar(statusBar)
+    , m_watcherName(std::make_unique<BusNameOwner>(m_connection, watcherService(), nullptr))
 {
     registerTypes();
 }
@@ -255,13 +258,8 @@ void StatusNotifierHost::start()
                          SLOT(onItemRegistered(QDBusMessage)));
     m_connection.connect(QString(), watcherPath(), watcherInterface(), u"StatusNotifierItemUnregistered"_s, this,
                          SLOT(onItemUnregistered(QDBusMessage)));
-    auto* watcher = new QDBusServiceWatcher(watcherService(), m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& owner) { watcherOwnerChanged(owner); });
-    whenAnswered(m_connection, busDaemonCall(u"GetNameOwner"_s, {watcherService()}), this, [this](const QDBusMessage& reply) {
-        if (reply.type() == QDBusMessage::ReplyMessage && m_watcherOwner.isEmpty())
-            watcherOwnerChanged(reply.arguments().value(0).toString());
-    });
+    connect(m_watcherName.get(), &BusNameOwner::ownerChanged, this, &StatusNotifierHost::watcherOwnerChanged);
+    m_watcherName->ask([this](const Status&) { watcherOwnerChanged(m_watcherName->owner()); });
 }
 
 QHash<const StatusItem*, QString> StatusNotifierHost::headings() const
@@ -317,14 +315,14 @@ void StatusNotifierHost::fetchItems()
 
 void StatusNotifierHost::onItemRegistered(const QDBusMessage& message)
 {
-    if (message.service() != m_watcherOwner || m_watcherOwner.isEmpty())
+    if (!m_watcherName->sent(message))
         return;
     show(message.arguments().value(0).toString());
 }
 
 void StatusNotifierHost::onItemUnregistered(const QDBusMessage& message)
 {
-    if (message.service() != m_watcherOwner || m_watcherOwner.isEmpty())
+    if (!m_watcherName->sent(message))
         return;
     drop(message.arguments().value(0).toString());
 }

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 #include "menubar/StatusBar.h"
+#include "notify/BusNameOwner.h"
 #include "statusnotifier/BusCalls.h"
 
 class QDBusMessage;
@@ -56,6 +59,7 @@ private:
     QString m_service;
     QString m_path;
     QString m_owner; // the unique name behind m_service
+    std::unique_ptr<BusNameOwner> m_name; // for a well-known m_service
     StatusBar& m_statusBar;
     QPointer<StatusItem> m_statusItem;
     DBusMenuImporter* m_menu = nullptr;
@@ -98,6 +102,8 @@ private:
 
     QDBusConnection m_connection;
     StatusBar& m_statusBar;
+    // Whoever owns the watcher's name, and the owner the items shown are of.
+    std::unique_ptr<BusNameOwner> m_watcherName;
     QString m_watcherOwner;
     QHash<QString, HostedNotifierItem*> m_items; // children
 };
