@@ -93,7 +93,7 @@ ThemeWindow::ThemeWindow(QWidget* parent)
 
 QImage ThemeWindow::snapshot(QWidget& view)
 {
-    return view.grab(view.rect()).toImage();
+    return view.grab().toImage();
 }
 
 void ThemeWindow::closeEvent(QCloseEvent* event)
