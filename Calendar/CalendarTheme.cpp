@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QTextOption>
 
 using namespace Qt::StringLiterals;
 
@@ -97,8 +98,11 @@ QImage composePreview(const QString& themeFolder, const QSize& size)
     if (const tovana::Result<QImage> preview = CalendarPictures::readPicture(previewPath(themeFolder)))
         painter.drawImage(QRect(0, captionHeight, size.width(), size.height() - captionHeight), *preview);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
-                     u"Using theme at:\n%1"_s.arg(themeFolder));
+    // A path is long and has few blanks: it breaks between its words where
+    // it can, and anywhere where it must.
+    QTextOption layout(Qt::AlignLeft | Qt::AlignTop);
+    layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.drawText(QRectF(QPointF(0, 0), QSizeF(size)), u"Using theme at:\n%1"_s.arg(themeFolder), layout);
     return composed;
 }
 
