@@ -94,6 +94,6 @@ tovana::Result<QString> CalendarThemeFolders::makeUserFolderFor(const QString& n
         return tovana::Result<QString>::failure(u"%1 is not a folder"_s.arg(*folder));
     // The theme folder's parents lie in the user's own data home.
     if (!QDir().mkpath(*folder))
-        return tovana::Result<QString>::failure(u"kelMakeDirIfNeeded: Error creating path: %1"_s.arg(*folder));
+        return tovana::Result<QString>::failure(u"the folder %1 cannot be made"_s.arg(*folder));
     return folder;
 }

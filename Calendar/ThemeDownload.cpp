@@ -34,6 +34,15 @@ bool hasPictureData(const tovana::HttpReply& reply)
     return reply.error == tovana::HttpReply::Error::None && reply.status == 200 && !reply.body.isEmpty();
 }
 
+// A picture is larger than most replies: it may take longer and be bigger.
+tovana::HttpRequest pictureRequest(const QUrl& address)
+{
+    tovana::HttpRequest request{address};
+    request.maxBytes = CalendarPictures::maxPictureBytes;
+    request.timeout = 120s;
+    return request;
+}
+
 QString text(const QUrl& address)
 {
     return address.toString(QUrl::FullyEncoded);
@@ -114,10 +123,8 @@ void ThemeDownload::fetchPreview()
         nextMonth();
         return;
     }
-    tovana::HttpRequest request{address};
-    request.maxBytes = maxPictureBytes;
-    request.timeout = 120s;
-    m_http.get(request, m_transfer, [this, address, transfer = m_transfer](const tovana::HttpReply& reply) {
+    const QObject* transfer = m_transfer;
+    m_http.get(pictureRequest(address), m_transfer, [this, address, transfer](const tovana::HttpReply& reply) {
         if (transfer != m_transfer)
             return;
         if (reply.error != tovana::HttpReply::Error::None || reply.body.isEmpty()) {
@@ -171,13 +178,12 @@ void ThemeDownload::nextMonth()
 
 void ThemeDownload::fetchMonth(const QUrl& address, int month, MonthHandler handler)
 {
-    tovana::HttpRequest request{address};
-    request.maxBytes = maxPictureBytes;
-    request.timeout = 120s;
+    tovana::HttpRequest request = pictureRequest(address);
     // A redirect is what the server says for a picture it does not have;
     // it is seen as such, not followed to some page that is no picture.
     request.followRedirects = false;
-    m_http.get(request, m_transfer, [this, address, month, handler, transfer = m_transfer](const tovana::HttpReply& reply) {
+    const QObject* transfer = m_transfer;
+    m_http.get(request, m_transfer, [this, address, month, handler, transfer](const tovana::HttpReply& reply) {
         if (transfer == m_transfer)
             (this->*handler)(address, month, reply);
     });

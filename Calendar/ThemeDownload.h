@@ -48,9 +48,6 @@ public:
         int pictures = 0; // month pictures in it now, 0 to 12
     };
 
-    // The picture files a download takes at most.
-    static constexpr qsizetype maxPictureBytes = 64 * 1024 * 1024;
-
     ThemeDownload(tovana::HttpClient& http, tovana::SoundService& sound, QObject* parent = nullptr);
 
     // Starts downloading the theme name from site (themeServerSite() of the

@@ -27,7 +27,8 @@ tovana::Result<ThemeListCache::Parsed> ThemeListCache::fromPropertyList(const QV
     Parsed parsed;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (parsed.themes.size() == maxThemes) {
-            parsed.skipped.append(u"entries %1 to %2: more than %3 themes"_s.arg(i + 1).arg(entries.size()).arg(maxThemes));
+            parsed.skipped.append(
+                u"entries %1 to %2: more than %3 themes"_s.arg(i + 1).arg(entries.size()).arg(maxThemes));
             break;
         }
         const QVariant& entry = entries.at(i);

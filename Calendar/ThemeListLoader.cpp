@@ -72,8 +72,8 @@ void ThemeListLoader::load(const QString& site, QObject* context, Done done)
             return;
         }
         const tovana::Result<QVariant> value = tovana::PropertyList::parse(reply.body);
-        const tovana::Result<ThemeListCache::Parsed> list =
-            value ? ThemeListCache::fromPropertyList(*value) : tovana::Result<ThemeListCache::Parsed>::failure(value.error());
+        using Parsed = tovana::Result<ThemeListCache::Parsed>;
+        const Parsed list = value ? ThemeListCache::fromPropertyList(*value) : Parsed::failure(value.error());
         if (!list) {
             fetched(path, std::nullopt, reply.status, list.error(), owner, done);
             return;
@@ -87,8 +87,9 @@ void ThemeListLoader::fetched(const QString& path, const std::optional<QList<Dow
                               const QString& reason, const QPointer<QObject>& context, const Done& done)
 {
     if (!list) {
-        tovana::logLine(lcCalendar(), u"theme list: none from the server (status %1%2); using the cache"_s.arg(status).arg(
-                                          reason.isEmpty() ? QString() : u", "_s + reason));
+        const QString why = reason.isEmpty() ? QString() : u", "_s + reason;
+        tovana::logLine(lcCalendar(),
+                        u"theme list: none from the server (status %1%2); using the cache"_s.arg(status).arg(why));
         deliver(cachedList(path), context, done);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "ThemesLog.h"
 
+#include "CalendarPictures.h"
 #include "CalendarTheme.h"
 #include "CalendarThemeFolders.h"
 
@@ -18,8 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
 
 // Something stands at path, a link to nothing included.
 bool isTaken(const QString& path)
@@ -120,7 +119,7 @@ tovana::Status ThemeSaver::place(const QString& source, const QString& target) c
     }
     // Read as any file dropped from elsewhere: regular files only, bounded,
     // never blocking on a pipe.
-    const tovana::LocalFileRead picture = tovana::readLocalFile(source, maxPictureBytes);
+    const tovana::LocalFileRead picture = tovana::readLocalFile(source, CalendarPictures::maxPictureBytes);
     if (!picture.ok())
         return tovana::Status::failure(picture.reason.isEmpty() ? u"%1 cannot be read"_s.arg(source) : picture.reason);
     const auto written = tovana::StoredFile::replace(target, picture.bytes);

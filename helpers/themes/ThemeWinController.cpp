@@ -124,10 +124,12 @@ void ThemeWinController::SaveAs()
     // Taken now: the alerts of the save are sheets, so the wells cannot
     // change before the preview is written.
     job.preview = jpegOf(ThemeWindow::snapshot(m_window->monthsView()));
-    m_saver->save(job, [this](const ThemeSaver::Result& result) {
+    m_saver->save(job, [this, name](const ThemeSaver::Result& result) {
         if (!result.failure.isEmpty()) {
-            m_services.alerts.showSheet({u"Error writing file"_s, u"Unable to write: %1"_s.arg(result.failure), u"OK"_s, {}, {}},
-                                        m_window, this, [](tovana::AlertPanel::Answer) {});
+            const QString folder = CalendarThemeFolders::userFolderFor(name).valueOr(name);
+            m_services.alerts.showSheet(
+                {u"Error writing file"_s, u"Unable to write: %1\n%2"_s.arg(folder, result.failure), u"OK"_s, {}, {}},
+                m_window, this, [](tovana::AlertPanel::Answer) {});
         } else if (result.previewWritten) {
             ImageFileWell& preview = m_window->previewWell();
             preview.setURL(QUrl::fromLocalFile(result.previewPath));

@@ -116,7 +116,8 @@ TEST_F(ThemeDownloadTest, FetchesThePreviewAndTwelveMonthsIntoTheUsersFolder)
     QList<int> months;
     QList<bool> busy;
     QStringList previews;
-    QObject::connect(&downloader, &ThemeDownload::statusChanged, &context, [&](const QString& text) { status << text; });
+    QObject::connect(&downloader, &ThemeDownload::statusChanged, &context,
+                     [&](const QString& text) { status << text; });
     QObject::connect(&downloader, &ThemeDownload::monthReady, &context, [&](int month, const QString& path) {
         months << month;
         EXPECT_EQ(path, userThemes(u"Blue Sky/%1.jpg"_s.arg(month)));

@@ -223,7 +223,8 @@ TEST(ThemeListEntries, SkipsWhatIsNotANameAndADescription)
     };
     const tovana::Result<ThemeListCache::Parsed> parsed = ThemeListCache::fromPropertyList(list);
     ASSERT_TRUE(parsed) << parsed.error().toStdString();
-    EXPECT_EQ(parsed->themes, (QList<DownloadableTheme>{{u"Autumn"_s, u"Leaves and rain"_s}, {u"Winter"_s, u"Snow"_s}}));
+    EXPECT_EQ(parsed->themes,
+              (QList<DownloadableTheme>{{u"Autumn"_s, u"Leaves and rain"_s}, {u"Winter"_s, u"Snow"_s}}));
     EXPECT_EQ(parsed->skipped.size(), 9) << parsed->skipped.join(u'\n').toStdString();
     EXPECT_TRUE(parsed->skipped.first().startsWith(u"entry 2: "_s)) << parsed->skipped.first().toStdString();
 
