@@ -128,13 +128,12 @@ void ThemeDownload::fetchPreview()
         if (transfer != m_transfer)
             return;
         if (reply.error != tovana::HttpReply::Error::None || reply.body.isEmpty()) {
-            tovana::logLine(lcCalendar(), u"Can't reach server: %1, no data returned, status %2"_s.arg(text(address))
-                                              .arg(reply.status));
+            tovana::logLine(lcCalendar(), u"Can't reach server: %1, no data returned, status %2"_s.arg(
+                                              text(address), QString::number(reply.status)));
             m_sound.systemBeep();
         } else if (reply.status != 200) {
-            tovana::logLine(lcCalendar(), u"error downloading preview URL %1:%2 - %3"_s.arg(text(address))
-                                              .arg(reply.status)
-                                              .arg(reasonOf(reply)));
+            tovana::logLine(lcCalendar(), u"error downloading preview URL %1:%2 - %3"_s.arg(
+                                              text(address), QString::number(reply.status), reasonOf(reply)));
         } else if (const tovana::Status picture = CalendarTheme::checkPicture(reply.body); !picture) {
             tovana::logLine(lcCalendar(), u"preview not saved: %1 is %2"_s.arg(text(address), picture.error()));
             m_sound.systemBeep();
@@ -197,7 +196,8 @@ void ThemeDownload::monthFetched(const QUrl& address, int month, const tovana::H
     }
     const bool answered = reply.error == tovana::HttpReply::Error::None;
     if (answered && (reply.status == 404 || reply.status == 302)) {
-        tovana::logLine(lcCalendar(), u"%1 - %2 (%3)."_s.arg(text(address), reasonOf(reply)).arg(reply.status));
+        tovana::logLine(lcCalendar(), u"%1 - %2 (%3)."_s.arg(text(address), reasonOf(reply),
+                                                                    QString::number(reply.status)));
         const QUrl fallback = ThemeServer::monthAddress(m_site, m_name, month, ThemeServer::MonthName::UpperCase);
         if (fallback.isEmpty()) {
             tovana::logLine(lcCalendar(), u"Unable to create URL: %1"_s.arg(m_site));
@@ -208,8 +208,8 @@ void ThemeDownload::monthFetched(const QUrl& address, int month, const tovana::H
         fetchMonth(fallback, month, &ThemeDownload::fallbackFetched);
         return;
     }
-    tovana::logLine(lcCalendar(), u"no data returned for: %1,\nReason: %2 (%3)."_s.arg(text(address), reasonOf(reply))
-                                      .arg(reply.status));
+    tovana::logLine(lcCalendar(), u"no data returned for: %1,\nReason: %2 (%3)."_s.arg(
+                                      text(address), reasonOf(reply), QString::number(reply.status)));
     stop(true);
 }
 
@@ -219,18 +219,18 @@ void ThemeDownload::fallbackFetched(const QUrl& address, int month, const tovana
         save(address, month, reply);
         return;
     }
-    tovana::logLine(lcCalendar(), u"no picture for month %1 of %2: %3 - %4 (%5)."_s.arg(month)
-                                      .arg(m_name, text(address), reasonOf(reply))
-                                      .arg(reply.status));
+    tovana::logLine(lcCalendar(), u"no picture for month %1 of %2: %3 - %4 (%5)."_s.arg(
+                                      QString::number(month), m_name, text(address), reasonOf(reply),
+                                      QString::number(reply.status)));
     nextMonth();
 }
 
 void ThemeDownload::save(const QUrl& address, int month, const tovana::HttpReply& reply)
 {
     if (const tovana::Status picture = CalendarTheme::checkPicture(reply.body); !picture) {
-        tovana::logLine(lcCalendar(), u"not saved: %1 is %2 (%3 bytes of \"%4\")"_s.arg(text(address), picture.error())
-                                          .arg(reply.body.size())
-                                          .arg(QString::fromLatin1(reply.header("Content-Type"))));
+        tovana::logLine(lcCalendar(), u"not saved: %1 is %2 (%3 bytes of \"%4\")"_s.arg(
+                                          text(address), picture.error(), QString::number(reply.body.size()),
+                                          QString::fromLatin1(reply.header("Content-Type"))));
         stop(true);
         return;
     }
@@ -261,7 +261,7 @@ void ThemeDownload::finish(Outcome outcome)
     m_transfer->deleteLater();
     m_transfer = nullptr;
     const Result result{outcome, m_folder, CalendarTheme::HasAllThemePicts(m_folder)};
-    tovana::debugLine(lcCalendar(), u"theme: %1 - %2 out of 12 files"_s.arg(m_name).arg(result.pictures));
+    tovana::debugLine(lcCalendar(), u"theme: %1 - %2 out of 12 files"_s.arg(m_name, QString::number(result.pictures)));
     emit statusChanged(u"Theme definition:"_s);
     emit busyChanged(false);
     emit finished(result);

@@ -151,33 +151,37 @@ TEST_F(ThemeDownloadTest, AMissingMonthIsAskedForAgainInTheOlderForm)
     moved.headers.append(std::pair<QByteArray, QByteArray>("Location", "/not-found.html"));
     const struct {
         const char* name;
+        QString theme;
+        QString encoded; // as the server sees it
         Reply lower;
         std::optional<Reply> upper;
         int pictures;
     } cases[] = {
-        {"404, then found as .JPG", Reply::withStatus(404, errorPage), Reply::ok(jpeg(5), "image/jpeg"), 12},
-        {"302, not followed, then found as .JPG", moved, Reply::ok(jpeg(5), "image/jpeg"), 12},
-        {"404 in both forms: the month is skipped", Reply::withStatus(404, errorPage), std::nullopt, 11},
+        {"404, then found as .JPG", u"Sun, Sea + 100%"_s, u"Sun%2C%20Sea%20%2B%20100%25"_s,
+         Reply::withStatus(404, errorPage), Reply::ok(jpeg(5), "image/jpeg"), 12},
+        {"302, not followed, then found as .JPG", u"Moved"_s, u"Moved"_s, moved, Reply::ok(jpeg(5), "image/jpeg"), 12},
+        {"404 in both forms: the month is skipped", u"Gap"_s, u"Gap"_s, Reply::withStatus(404, errorPage),
+         std::nullopt, 11},
     };
-    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString name = u"Theme%1"_s.arg(++n);
-        serveTheme(name);
-        serveMonth(name, u"5.jpg"_s, c.lower);
+        serveTheme(c.encoded);
+        serveMonth(c.encoded, u"5.jpg"_s, c.lower);
         if (c.upper)
-            serveMonth(name, u"5.JPG"_s, *c.upper);
+            serveMonth(c.encoded, u"5.JPG"_s, *c.upper);
         tovana::test::LogCapture log;
 
-        const auto result = download(name);
+        const auto result = download(c.theme);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->outcome, ThemeDownload::Outcome::Finished);
         EXPECT_EQ(result->pictures, c.pictures);
-        EXPECT_TRUE(asked(themesPath(name + u"/5.JPG"_s)));
-        EXPECT_TRUE(asked(themesPath(name + u"/12.jpg"_s))) << "the months after it are still fetched";
+        EXPECT_TRUE(asked(themesPath(c.encoded + u"/5.JPG"_s)));
+        EXPECT_TRUE(asked(themesPath(c.encoded + u"/12.jpg"_s))) << "the months after it are still fetched";
         EXPECT_FALSE(asked(u"/not-found.html"_s)) << "a redirect is never followed for a month";
-        EXPECT_EQ(QFileInfo(userThemes(name + u"/5.jpg"_s)).isFile(), c.pictures == 12);
-        EXPECT_TRUE(log.containsPart(responder.url(themesPath(name + u"/5.jpg"_s)).toString() + u" - "_s));
+        EXPECT_EQ(QFileInfo(userThemes(c.theme + u"/5.jpg"_s)).isFile(), c.pictures == 12);
+        const QString address = responder.url(themesPath(c.encoded + u"/5.jpg"_s)).toString(QUrl::FullyEncoded);
+        EXPECT_TRUE(log.containsPart(address + u" - "_s)) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.containsPart(u" (%1)."_s.arg(c.lower.status)));
         EXPECT_TRUE(sound.beeps().isEmpty());
     }
 }
