@@ -1,6 +1,8 @@
 #include "ImageFileWell.h"
 
-#include "core/LocalFileRead.h"
+#include "SharedLog.h"
+
+#include "storage/StoredFile.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,9 +10,11 @@
 #include <QMimeData>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
+constexpr qsizetype maxPictureBytes = 64 * 1024 * 1024;
 
 // The first dropped address when it is a local file name.
 QUrl firstFile(const QList<QUrl>& urls)
@@ -60,8 +64,10 @@ const QImage* ImageFileWell::picture()
         m_picturePath = path;
         m_pictureModified = info.lastModified();
         m_pictureSize = info.size();
-        const tovana::LocalFileRead file = tovana::readLocalFile(path, maxPictureBytes);
-        m_picture = file.ok() ? QImage::fromData(file.bytes) : QImage();
+        const tovana::StoredFile::Read file = tovana::StoredFile::read(path, maxPictureBytes);
+        if (file.state != tovana::StoredFile::State::Good && file.state != tovana::StoredFile::State::Missing)
+            tovana::logLine(lcShared(), u"The well shows no picture: %1"_s.arg(file.reason));
+        m_picture = file.state == tovana::StoredFile::State::Good ? QImage::fromData(file.bytes) : QImage();
     }
     return m_picture.isNull() ? nullptr : &m_picture;
 }

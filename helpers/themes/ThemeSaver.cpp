@@ -6,7 +6,6 @@
 #include "CalendarTheme.h"
 #include "CalendarThemeFolders.h"
 
-#include "core/LocalFileRead.h"
 #include "dialogs/AlertPanel.h"
 #include "storage/StoredFile.h"
 
@@ -119,8 +118,8 @@ tovana::Status ThemeSaver::place(const QString& source, const QString& target) c
     }
     // Read as any file dropped from elsewhere: regular files only, bounded,
     // never blocking on a pipe.
-    const tovana::LocalFileRead picture = tovana::readLocalFile(source, CalendarPictures::maxPictureBytes);
-    if (!picture.ok())
+    const tovana::StoredFile::Read picture = tovana::StoredFile::read(source, CalendarPictures::maxPictureBytes);
+    if (picture.state != tovana::StoredFile::State::Good)
         return tovana::Status::failure(picture.reason.isEmpty() ? u"%1 cannot be read"_s.arg(source) : picture.reason);
     const auto written = tovana::StoredFile::replace(target, picture.bytes);
     return written ? tovana::Status() : tovana::Status::failure(written.error());
