@@ -46,6 +46,12 @@ void ImageFileWell::setURL(const QUrl& url)
     update();
 }
 
+void ImageFileWell::setPlaceholderText(const QString& text)
+{
+    m_placeholder = text;
+    update();
+}
+
 const QImage* ImageFileWell::picture()
 {
     if (!m_url.isLocalFile())
@@ -70,8 +76,14 @@ void ImageFileWell::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     const QImage* image = picture();
-    if (!image)
+    if (!image) {
+        if (!m_placeholder.isEmpty()) {
+            QPainter painter(this);
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
+        }
         return;
+    }
     const QRectF area = contentsRect().adjusted(2, 2, -2, -2);
     QSizeF size = QSizeF(image->size());
     size.scale(area.size(), Qt::KeepAspectRatio);
