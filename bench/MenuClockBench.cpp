@@ -1,150 +1,17 @@
 // The clock menu extra's once-a-second tick, measured with its allocations.
-// Its own program: the replaced allocators below count this program's
-// allocations only.
+
+#include "AllocationCounter.h"
+#include "ClockBenchFixture.h"
 
 #include "MenuBarFlags.h"
-#include "TovanaMenu.h"
-
-#include "TovanaPrefs.h"
-
-#include "desktop/RecordingDesktopServices.h"
-#include "notify/DistributedNotificationCenter.h"
-#include "settings/SettingsDomain.h"
-#include "time/VirtualClock.h"
-
-#include <QByteArray>
-#include <QDateTime>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <memory>
-#include <new>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
-// Two counts: operator new (C++ objects, the d-pointers of QDateTime and
-// QTimeZone among them) and the C allocator (which Qt's strings, arrays and
-// images use directly, bypassing operator new). glibc lets a program replace
-// malloc, calloc and realloc by defining them; they hand on to glibc's own.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-}
-
 namespace {
-std::atomic<long long> newCalls{0};
-std::atomic<long long> mallocCalls{0};
-
-void* counted(std::size_t size) noexcept
-{
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size ? size : 1);
-}
-} // namespace
-
-extern "C" void* malloc(std::size_t size)
-{
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size)
-{
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* p, std::size_t size)
-{
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-
-void* operator new(std::size_t size)
-{
-    if (void* p = counted(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return counted(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return counted(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
-// One extra in a private home on a virtual clock standing at 10:41:13.5, with
-// the given menu-bar bits and time format.
-class BenchClock {
-public:
-    BenchClock(int menuFlags, const QString& timeFormat)
-    {
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-        tovana::SettingsDomain::forgetAllForTesting();
-        tovana::SettingsDomain& suite = tovana::SettingsDomain::named(appTovanaPrefs);
-        suite.setValue(u"MenuBarOptBits"_s, menuFlags);
-        suite.setValue(u"CustomTime"_s, timeFormat);
-        suite.setValue(u"WelcomeDisplayed"_s, true);
-        suite.synchronise();
-        m_clock.setNow(QDateTime::fromString(u"2024-02-05T10:41:13.500Z"_s, Qt::ISODateWithMs));
-        m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE),
-                                               TovanaMenuServices{m_clock, *m_centre, m_desktop});
-    }
-    ~BenchClock()
-    {
-        m_extra->willUnload();
-        m_extra.reset();
-        tovana::SettingsDomain::forgetAllForTesting();
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
-    BenchClock(const BenchClock&) = delete;
-    BenchClock& operator=(const BenchClock&) = delete;
-
-    TovanaMenu& extra() { return *m_extra; }
-    tovana::VirtualClock& clock() { return m_clock; }
-
-private:
-    QTemporaryDir m_home;
-    QByteArray m_savedConfig;
-    tovana::VirtualClock m_clock;
-    std::unique_ptr<tovana::DistributedNotificationCenter> m_centre =
-        tovana::DistributedNotificationCenter::createInProcess();
-    tovana::RecordingDesktopServices m_desktop;
-    std::unique_ptr<TovanaMenu> m_extra;
-};
-
-struct AllocationCount {
-    long long newCalls;
-    long long mallocCalls;
-    static AllocationCount now() { return {::newCalls.load(), ::mallocCalls.load()}; }
-};
 
 void reportAllocations(benchmark::State& state, const AllocationCount& before)
 {
