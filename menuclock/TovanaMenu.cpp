@@ -165,6 +165,8 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
 
     launcher = new ApplicationLauncher(services.clock, services.notifications,
                                        services.launching ? *services.launching : LaunchServices::none(), this);
+    alarms = new AlarmQueue(services.clock, this);
+    connectAlarmQueue();
 
     needMenuUdate = 1;
     // The server holds the one reference to the extra.
@@ -269,7 +271,8 @@ void TovanaMenu::observe()
 void TovanaMenu::stopTimers()
 {
     // The stock timer is stopped here too once it exists.
-    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimer, &WarnTimerHour}) {
+    alarms->stop();
+    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimerHour}) {
         if (*timer) {
             (*timer)->invalidate();
             (*timer)->deleteLater();
@@ -392,28 +395,16 @@ void TovanaMenu::ForceMenuUpdate(QObject* /*sender*/)
 {
     lastDay = -1;
     // The tool tip asks for the network information again here once it exists.
-    logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(warnmeAtList.size()));
-    if (SleepAlertDict) {
-        logLine(u"sleep Alert sent.."_s);
-        sendWarnMeAlert(*SleepAlertDict);
-    }
-    if (!warnmeAtList.isEmpty()) {
-        disarmWarnTimer(u"ForceMenuUpdate invalidate"_s);
-        logLine(u"past warnme cleared - updating menu %1 pending"_s.arg(warnmeAtList.size()));
-        updateWarnMeMenu();
-    }
+    logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(alarms->size()));
+    alarms->wake();
     oLoadRecurringData();
 }
 
 void TovanaMenu::wallClockChanged()
 {
+    // The alarm queue arms its timer again itself, for the wall time of the
+    // earliest alarm.
     lastDay = -1;
-    // A one-shot timer keeps its instant; the alarms keep their wall time, so
-    // the timer is armed again for the earliest one's fire date.
-    if (!warnmeAtList.isEmpty()) {
-        disarmWarnTimer(u"wall clock changed: warn me timer invalidate"_s);
-        updateWarnMeMenu();
-    }
 }
 
 void TovanaMenu::DoOpenOnStartup()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmQueue.h"
 #include "AlarmRecord.h"
 #include "ApplicationLauncher.h"
 #include "ChimeDecision.h"
@@ -293,8 +294,8 @@ public:
     static constexpr int cancelNetworkItemTag = -4;
 
     QList<AlarmRecord> pendingAlarms() const;
-    const std::optional<AlarmRecord>& wakeAlarm() const { return SleepAlertDict; }
-    const std::optional<AlarmRecord>& networkAlarm() const { return NetworkAlertDict; }
+    const std::optional<AlarmRecord>& wakeAlarm() const;
+    const std::optional<AlarmRecord>& networkAlarm() const;
     const QList<AlarmRecord>& recurringAlarms() const { return oRecurringData; }
     // When the alarm timer fires next; invalid when none is armed.
     QDateTime alarmTimerFireDate() const;
@@ -307,16 +308,17 @@ public:
     const tovana::Bundle& bundle() const { return m_bundle; }
 
 private:
-    struct PendingAlarm {
-        quint64 serial; // who the alarm is, while its place in the list changes
-        AlarmRecord record;
-    };
-
     void observe();
     void installSystemWatchers();
     void removeSystemWatchers();
-    void insertPendingAlarm(const AlarmRecord& record);
-    void disarmWarnTimer(const QString& logText);
+    // What the menus show of the alarm queue's changes.
+    void connectAlarmQueue();
+    void alarmArmed(const QDateTime& due, double seconds);
+    void alarmDue(const AlarmRecord& record, AlarmQueue::Cause cause);
+    void alarmsChanged();
+    // The pending count-down stops (the alarm window application's stopwatch)
+    // and the duration items lose their check marks.
+    void stopCountdown();
     void removeAlertStatusItem();
     void setWarnMenuItemEnabled(int tag, bool enabled);
     void clearWarnMenuChecks();
@@ -391,12 +393,8 @@ private:
     QList<QVariantList> LocationList; // the locations file, in its order
 
     // The alarms.
-    QList<PendingAlarm> warnmeAtList; // sorted by fire time, earliest first
-    quint64 nextAlarmSerial = 1;
-    QPointer<tovana::Timer> WarnTimer;
+    AlarmQueue* alarms = nullptr; // child: the pending, wake and network-change alarms
     QList<AlarmRecord> oRecurringData; // the recurring alarms file as last read
-    std::optional<AlarmRecord> SleepAlertDict;
-    std::optional<AlarmRecord> NetworkAlertDict;
     QPointer<tovana::StatusItem> AlertStatusItem;
     QPointer<QMenu> WarnMenu;
     QPointer<QMenu> SoundsMenu;
