@@ -6,6 +6,9 @@
 
 #include "MenuBarFlags.h"
 
+#include <QWidget>
+#include <QWidgetAction>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,20 +17,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+struct Heap {
+    double opened = 0; // once the menu was opened twice
+    double painted = 0; // once every row was painted too
+};
+
 // The heap the extra holds once its menu has been opened: the extra, its
-// menu and one row per location.
-double heapMegabytesOfAnOpenedClock(int locations)
+// menu and one row per location; then once every row has been painted, as
+// when a person scrolls through all of them.
+Heap heapMegabytesOfAnOpenedClock(int locations)
 {
+    constexpr double megabyte = 1024.0 * 1024.0;
     BenchClock::drain();
     const long long before = heapBytesInUse();
-    long long after = before;
+    Heap heap;
     {
         BenchClock bench(MenuBarFlags::ShowTime | MenuBarFlags::ShowDate, u"%H:%M %Z"_s, locations);
         bench.openMenu();
         bench.openMenu();
-        after = heapBytesInUse();
+        heap.opened = double(heapBytesInUse() - before) / megabyte;
+        for (QAction* item : bench.extra().menu()->actions())
+            if (auto* row = qobject_cast<QWidgetAction*>(item))
+                row->defaultWidget()->grab();
+        heap.painted = double(heapBytesInUse() - before) / megabyte;
     }
-    return double(after - before) / (1024.0 * 1024.0);
+    return heap;
 }
 
 // What the openings alone allocated, summed over the runs.
@@ -50,7 +64,9 @@ void report(benchmark::State& state, const OpeningAllocations& counted, int loca
     const double openings = double(state.iterations());
     state.counters["allocs/open"] = benchmark::Counter(double(counted.calls) / openings);
     state.counters["kB/open"] = benchmark::Counter(double(counted.bytes) / 1024.0 / openings);
-    state.counters["heap_MB"] = benchmark::Counter(heapMegabytesOfAnOpenedClock(locations));
+    const Heap heap = heapMegabytesOfAnOpenedClock(locations);
+    state.counters["heap_MB"] = benchmark::Counter(heap.opened);
+    state.counters["painted_MB"] = benchmark::Counter(heap.painted);
 }
 
 // Opened again within the same minute, as a person looks twice: every row's

@@ -4,6 +4,7 @@
 #include "AlarmRecord.h"
 #include "ApplicationLauncher.h"
 #include "ChimeDecision.h"
+#include "LocationMenuSection.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
 #include "TickPlan.h"
@@ -309,6 +310,8 @@ public:
 
 private:
     void observe();
+    // How the location rows are drawn now, in color.
+    LocationMenuSection::Style locationStyle(const QColor& color) const;
     void installSystemWatchers();
     void removeSystemWatchers();
     // What the menus show of the alarm queue's changes.
@@ -391,6 +394,9 @@ private:
     int calState = 0;
     std::function<void()> helpBeep;
     QList<QVariantList> LocationList; // the locations file, in its order
+    QList<QVariantList> shownLocations; // those of LocationList shown in the menu
+    quint64 locationListVersion = 0; // counts the readings of the locations file
+    LocationMenuSection* locationRows = nullptr; // child: the world-clock rows, kept between openings
 
     // The alarms.
     AlarmQueue* alarms = nullptr; // child: the pending, wake and network-change alarms
