@@ -37,13 +37,18 @@ void idleTick(benchmark::State& state)
 }
 BENCHMARK(idleTick);
 
-// A format with seconds: time and date formatted and drawn at every tick.
+// A format with seconds, each tick a second after the last (the clock is set,
+// so no timer fires): a new time beside the same date at every tick.
 void redrawingTick(benchmark::State& state)
 {
     BenchClock bench(MenuBarFlags::ShowTime | MenuBarFlags::ShowDate, u"%H:%M:%S %Z"_s);
+    QDateTime now = bench.clock().now();
     const AllocationCount before = AllocationCount::now();
-    for (auto _ : state)
+    for (auto _ : state) {
+        now = now.addSecs(1);
+        bench.clock().setNow(now);
         bench.extra().UpdateMenuDisplay();
+    }
     reportAllocations(state, before);
 }
 BENCHMARK(redrawingTick)->Unit(benchmark::kMicrosecond);

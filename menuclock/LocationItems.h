@@ -28,12 +28,6 @@ public:
     // padded columns as the layout bits ask.
     static QStringList titles(const QList<QVariantList>& shown, int itemFlags, const QDateTime& instant,
                               const QString& format, const QLocale& locale = QLocale());
-    // The instant rounded down, in milliseconds since the epoch, to the finest
-    // unit that format shows: the millisecond for "%F", the second for the
-    // seconds ("%S", "%X", "%c"), else the minute. Two instants of the same
-    // moment have the same titles, as zones change their offsets only at
-    // whole minutes.
-    static qint64 titleMoment(QStringView format, const QDateTime& instant);
     // State, country (when it goes there), zone name and note (when it does
     // not follow the title), joined by ", ".
     static QString toolTip(const QVariantList& record, int itemFlags);

@@ -3,6 +3,7 @@
 #include "LocationItems.h"
 #include "MenuItemFlags.h"
 
+#include "calendar/CalendarFormat.h"
 #include "menubar/MenuItemTag.h"
 
 #include <QFontMetricsF>
@@ -275,7 +276,7 @@ void LocationMenuSection::show(QMenu* menu, QAction* anchor, const QList<QVarian
     }
 
     const QLocale locale;
-    const qint64 moment = LocationItems::titleMoment(format, now);
+    const qint64 moment = tovana::CalendarFormat::momentOf(format, now);
     if (!m_titlesValid || moment != m_moment || format != m_format || locale != m_locale) {
         const QStringList titles = LocationItems::titles(shown, itemFlags, now, format, locale);
         for (qsizetype i = 0; i < m_rows.size(); ++i) {

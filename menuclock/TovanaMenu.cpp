@@ -78,17 +78,6 @@ QString describe(const QObject* object)
         .arg(quintptr(object), 0, 16);
 }
 
-// The hands show hours and minutes only, so the spoken time leaves the
-// seconds out even where the locale's short form has them.
-QString spokenClockTime(int hour, int minute)
-{
-    const QLocale locale;
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    static const QRegularExpression seconds(u"[:.,]?s+"_s);
-    format.remove(seconds);
-    return locale.toString(QTime(hour, minute), format);
-}
-
 QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
 {
     const int pixels = qRound(side * devicePixelRatio);
@@ -281,7 +270,7 @@ void TovanaMenu::LoadMenuBarOptions(const Notification* notification)
     suite.synchronise();
 
     lastDay = -1;
-    images.resetWidths();
+    face.resetWidths();
 
     const std::optional<QString> packed = notification ? notification->object.text() : std::nullopt;
     if (packed) {
@@ -424,7 +413,7 @@ void TovanaMenu::UpdateMenuDisplay()
     if (plan.wholeMinute) {
         chimeAtMinute(now.hour, now.minute);
         if (plan.resetWidths)
-            images.resetWidths();
+            face.resetWidths();
         if (plan.midnight)
             announceNewDay();
     }
@@ -457,110 +446,31 @@ void TovanaMenu::drawAnalogIcon(const LocalTime& now)
 {
     if (clockImage.isNull())
         clockImage = loadDial();
-    if (clockImage.isNull()) {
-        if (title() != u"?")
-            setTitle(u"?"_s);
+    const ClockFace::Face drawn = face.analog(clockImage, now);
+    if (drawn.image.isNull()) {
+        if (title() != drawn.title)
+            setTitle(drawn.title);
         if (!image().isNull())
             setImage(QImage());
-        setSpokenText(u"?"_s);
-        return;
+    } else {
+        if (!title().isEmpty())
+            setTitle(QString());
+        SetViewWidth(clockImage.deviceIndependentSize().width());
+        setImage(drawn.image);
     }
-    const QImage drawn = MenuBarImages::analogIcon(clockImage, ClockHands::at(now.hour, now.minute, now.second));
-    if (!title().isEmpty())
-        setTitle(QString());
-    SetViewWidth(clockImage.deviceIndependentSize().width());
-    setImage(drawn);
-    const int minuteOfDay = now.hour * 60 + now.minute;
-    if (minuteOfDay != spokenMinute) {
-        spokenMinute = minuteOfDay;
-        setSpokenText(spokenClockTime(now.hour, now.minute));
-    }
+    if (drawn.spoken)
+        setSpokenText(*drawn.spoken);
 }
 
 void TovanaMenu::drawText(const TickPlan& plan, qint64 nowMilliseconds)
 {
-    spokenMinute = -1;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMilliseconds, Qt::UTC);
-    const QTimeZone& zone = zoneClock.zone();
-    const QLocale locale;
-    const auto formatTime = [&](QString format) {
-        format = tovana::CalendarFormat::withZoneAbbreviation(format, tovana::TimeZones::abbreviation(zone, now),
-                                                              tovana::CalendarFormat::Occurrence::All);
-        return tovana::CalendarFormat::describeInstant(now, zone, format, locale);
-    };
-    const auto timeText = [&] {
-        QString format = settings.NStimeFormat;
-        if (plan.blankSeparators)
-            format.replace(u':', u' ');
-        return formatTime(format);
-    };
-    // A screen reader gets the time with its separators, blinking or not.
-    const auto spokenTime = [&](const QString& shown) {
-        return plan.blankSeparators ? formatTime(settings.NStimeFormat) : shown;
-    };
-    const bool timeShadow = settings.menuFlags & MenuBarFlags::TimeShadow;
-    const bool dateShadow = settings.menuFlags & MenuBarFlags::DateShadow;
-
-    switch (plan.textImage) {
-    case TickPlan::TextImage::None:
+    const std::optional<ClockFace::Face> drawn =
+        face.text(plan, nowMilliseconds, zoneClock.zone(), settings, extraHeight, devicePixelRatio());
+    if (!drawn)
         return;
-    case TickPlan::TextImage::DateThenTime: {
-        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
-        const QString time = timeText();
-        _updateMenuBarClockRight(date + u' ', dateShadow, time, timeShadow);
-        setSpokenText(date + u' ' + spokenTime(time));
-        return;
-    }
-    case TickPlan::TextImage::TimeThenDate: {
-        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
-        const QString time = timeText();
-        _updateMenuBarClockLeft(time + u' ', timeShadow, date, dateShadow);
-        setSpokenText(spokenTime(time) + u' ' + date);
-        return;
-    }
-    case TickPlan::TextImage::DateAlone:
-    case TickPlan::TextImage::DateAloneIfChanged: {
-        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
-        if (plan.textImage == TickPlan::TextImage::DateAloneIfChanged && date == lastDateText)
-            return;
-        _updateMenuBarClockDate(date, dateShadow);
-        setSpokenText(date);
-        return;
-    }
-    case TickPlan::TextImage::TimeAlone: {
-        const QString time = timeText();
-        _updateMenuBarClockTime(time, timeShadow);
-        setSpokenText(spokenTime(time));
-        return;
-    }
-    }
-}
-
-void TovanaMenu::_updateMenuBarClockTime(const QString& time, bool timeShadow)
-{
-    showTextImage(images.oneText({time, settings.TimeFont, settings.timeColor, timeShadow}, extraHeight,
-                                 devicePixelRatio()));
-}
-
-void TovanaMenu::_updateMenuBarClockDate(const QString& date, bool dateShadow)
-{
-    lastDateText = date;
-    showTextImage(images.oneText({date, settings.DateFont, settings.dateColor, dateShadow}, extraHeight,
-                                 devicePixelRatio()));
-}
-
-void TovanaMenu::_updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow)
-{
-    showTextImage(images.twoTexts({date, settings.DateFont, settings.dateColor, dateShadow},
-                                  {time, settings.TimeFont, settings.timeColor, timeShadow}, extraHeight,
-                                  devicePixelRatio()));
-}
-
-void TovanaMenu::_updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow)
-{
-    showTextImage(images.twoTexts({time, settings.TimeFont, settings.timeColor, timeShadow},
-                                  {date, settings.DateFont, settings.dateColor, dateShadow}, extraHeight,
-                                  devicePixelRatio()));
+    showTextImage(drawn->image);
+    if (drawn->spoken)
+        setSpokenText(*drawn->spoken);
 }
 
 void TovanaMenu::showTextImage(const QImage& image)
@@ -582,8 +492,10 @@ void TovanaMenu::setSpokenText(const QString& text)
 void TovanaMenu::SetViewWidth(double width)
 {
     extraWidth = width;
-    // The view takes the new length as its width when the extra changes.
-    setLength(width);
+    // The view takes the new length as its width when the extra changes; the
+    // same width again, as at nearly every tick, changes nothing.
+    if (length() != width)
+        setLength(width);
     if (clockView)
         clockView->update();
 }

@@ -4,6 +4,7 @@
 #include "AlarmRecord.h"
 #include "ApplicationLauncher.h"
 #include "ChimeDecision.h"
+#include "ClockFace.h"
 #include "LocationMenuSection.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
@@ -343,10 +344,6 @@ private:
     QString normalToolTip() const;
     void drawAnalogIcon(const LocalTime& now);
     void drawText(const TickPlan& plan, qint64 nowMilliseconds);
-    void _updateMenuBarClockTime(const QString& time, bool timeShadow);
-    void _updateMenuBarClockDate(const QString& date, bool dateShadow);
-    void _updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow);
-    void _updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow);
     void showTextImage(const QImage& image);
     void setSpokenText(const QString& text);
     void zoneNotice(const tovana::Notification& notification);
@@ -376,14 +373,12 @@ private:
     double extraWidth = 0;
 
     ZoneClock zoneClock;   // the system zone's wall clock, for the tick's decisions
-    MenuBarImages images;  // text images and their widest-text memory
+    ClockFace face;        // the text images or the analog clock, and their spoken texts
     QImage clockImage;     // the analog icon's dial, loaded on first use
     QImage icon;           // the product icon at 20 by 20
     QImage iconSelected;   // the product icon at 24 by 24
     QSizeF MBimageSize;    // size of the last text image
     QImage MenuBartile;    // the last text image
-    QString lastDateText;  // what the date-alone image shows
-    int spokenMinute = -1; // the minute the analog icon's accessible name tells
 
     QPointer<TovanaMenuView> clockView; // given to the base, which owns it
     QPointer<QMenu> clockMenu;          // likewise

@@ -92,41 +92,6 @@ TEST(LocationItems, TheTimeColumnCountsALocationWithoutATime)
               (QStringList{u"13:00      Paris, France"_s, u" NA        Base, Antarctica"_s}));
 }
 
-TEST(LocationItems, TheTitlesMomentIsTheFinestUnitTheFormatShows)
-{
-    // Two instants of one moment must give the same titles; the menu keeps
-    // its rows while the moment stays.
-    const QList<QVariantList> shown = {location(QString(), u"Kathmandu"_s, QString(), u"Nepal"_s, u"Asia/Kathmandu"_s)};
-    const QDateTime early = QDateTime(QDate(2026, 1, 15), QTime(12, 0, 1, 250), Qt::UTC);
-    const struct {
-        const char* format;
-        const char* later; // another instant of the same moment, hh:mm:ss.zzz
-        const char* next;  // the first instant of the next moment
-    } cases[] = {
-        {"%a %H:%M %z", "12:00:59.999", "12:01:00.000"},
-        {"%H:%M %Z", "12:00:59.999", "12:01:00.000"},
-        {"%H:%M:%S", "12:00:01.999", "12:00:02.000"},
-        {"%H:%1S", "12:00:01.999", "12:00:02.000"},
-        {"%X", "12:00:01.999", "12:00:02.000"},
-        {"%c", "12:00:01.999", "12:00:02.000"},
-        {"%H:%M:%S.%F", "12:00:01.250", "12:00:01.251"},
-        {"%1F", "12:00:01.250", "12:00:01.251"},
-        {"%%S %%F: literal", "12:00:59.999", "12:01:00.000"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
-        const QString format = QString::fromLatin1(c.format);
-        const QDateTime later(early.date(), QTime::fromString(QString::fromLatin1(c.later), u"hh:mm:ss.zzz"_s), Qt::UTC);
-        const QDateTime next(early.date(), QTime::fromString(QString::fromLatin1(c.next), u"hh:mm:ss.zzz"_s), Qt::UTC);
-        EXPECT_EQ(LocationItems::titleMoment(format, early), LocationItems::titleMoment(format, later));
-        EXPECT_EQ(LocationItems::titles(shown, 0x90, early, format, cLocale),
-                  LocationItems::titles(shown, 0x90, later, format, cLocale));
-        EXPECT_LT(LocationItems::titleMoment(format, later), LocationItems::titleMoment(format, next));
-    }
-    const QDateTime beforeEpoch = QDateTime(QDate(1969, 12, 31), QTime(23, 59, 30), Qt::UTC);
-    EXPECT_EQ(LocationItems::titleMoment(u"%H:%M"_s, beforeEpoch), -60'000) << "rounded down, not toward zero";
-}
-
 TEST(LocationItems, ToolTipsHoldWhatTheTitleLeavesOut)
 {
     const QVariantList full = location(u"Office"_s, u"Portland"_s, u"OR"_s, u"USA"_s, u"America/Los_Angeles"_s);
