@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -74,5 +75,26 @@ void idleSecondThroughTheTimer(benchmark::State& state)
     reportAllocations(state, before);
 }
 BENCHMARK(idleSecondThroughTheTimer);
+
+// The redrawing tick after its caches went cold, as they do when the bar
+// sleeps for a second on a busy machine: the memory a tick touches counts
+// more than the instructions it runs.
+void coldRedrawingTick(benchmark::State& state)
+{
+    BenchClock bench(MenuBarFlags::ShowTime | MenuBarFlags::ShowDate, u"%H:%M:%S %Z"_s);
+    QDateTime now = bench.clock().now();
+    std::vector<char> elsewhere(8 << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < elsewhere.size(); i += 64)
+            elsewhere[i] = char(elsewhere[i] + 1);
+        now = now.addSecs(1);
+        bench.clock().setNow(now);
+        state.ResumeTiming();
+        bench.extra().UpdateMenuDisplay();
+    }
+    benchmark::DoNotOptimize(elsewhere.data());
+}
+BENCHMARK(coldRedrawingTick)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 } // namespace

@@ -8,10 +8,8 @@
 #include <QString>
 
 #include <array>
-#include <memory>
 
 class QPainter;
-class QTextLayout;
 
 // The images of the menu-bar clock: one text, two texts side by side, and the
 // analog icon.
@@ -26,11 +24,9 @@ class QTextLayout;
 // sharp text on dense screens, transparent where nothing is drawn. Text is
 // centred on the height by its cap height and descender.
 //
-// The clock draws every second, mostly the texts it drew a second ago: each
-// text is shaped once (measured and laid out into glyphs together), the
-// last few shaped texts are kept, so the date is shaped once a day, and of
-// two texts the one that stayed as it was is drawn once into an image that
-// the next images start from.
+// The clock draws every second, mostly the texts it drew a second ago: the
+// widths of the last few texts are kept, so the date is measured once a day,
+// and an image is painted with one painter.
 class MenuBarImages {
 public:
     struct Text {
@@ -38,12 +34,9 @@ public:
         QFont font;
         QColor colour;
         bool shadow = false; // a gray copy one pixel right of and below the text
-
-        friend bool operator==(const Text&, const Text&) = default;
     };
 
     MenuBarImages();
-    ~MenuBarImages();
 
     // The text 1 pixel from the left edge, in an image the widest left text
     // plus 4 pixels wide and `height` high.
@@ -65,15 +58,11 @@ public:
     double textWidth(const QString& text, const QFont& font) const;
 
 private:
-    // A text as laid out in its font: its advance, and the laid-out line
-    // where it draws exactly what the painter would (no decorations, one
-    // plain line); the painter draws the others itself.
-    struct Shaped {
+    // A text's advance in its font.
+    struct Measured {
         QString text;
         QFont font;
         double width = 0;
-        double ascent = 0; // of the laid-out line, to place it by the baseline
-        std::unique_ptr<QTextLayout> layout;
     };
     // Where a font's text sits: the cap height and descent.
     struct Placement {
@@ -82,7 +71,6 @@ private:
         double descent = 0;
     };
 
-    const Shaped& shaped(const QString& text, const QFont& font) const;
     const Placement& placement(const QFont& font) const;
     QImage blankImage(double width, double height, double devicePixelRatio) const;
     enum class Layer { Shadow, Text };
@@ -91,23 +79,9 @@ private:
     QImage m_reference; // the resolution text is measured at
     double maxLWidth = 0;
     double maxRWidth = 0;
-    // The texts shaped last, the oldest replaced first.
-    mutable std::array<Shaped, 4> m_shaped;
-    mutable std::size_t m_nextShaped = 0;
+    // The texts measured last, the oldest replaced first.
+    mutable std::array<Measured, 4> m_measured;
+    mutable std::size_t m_nextMeasured = 0;
     mutable std::array<Placement, 2> m_placements;
     mutable std::size_t m_nextPlacement = 0;
-
-    // The two texts of the last image, and the image of the one of them that
-    // stayed, alone where it was drawn, on an image of the same size.
-    struct Kept {
-        Text text;
-        double x = 0;
-        double width = 0;
-        double height = 0;
-        double devicePixelRatio = 0;
-        QImage image;
-    };
-    Text m_lastLeft;
-    Text m_lastRight;
-    Kept m_kept;
 };

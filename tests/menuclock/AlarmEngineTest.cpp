@@ -122,7 +122,7 @@ TEST_F(AlarmEngineTest, AnAlarmFromWarnMeInIsShownArmedAndHandedOverWithItsRecor
     ASSERT_EQ(pending.size(), 1);
     const AlarmRecord expected{
         {AlarmKey::RepeatEventType, 7},
-        {AlarmKey::warnmeat, utcTime("2024-02-05T10:46:13Z")},
+        {AlarmKey::warnmeat, utc("2024-02-05T10:46:13Z")},
         {AlarmKey::TimerMessages, u"alert"_s},
         {AlarmKey::TimerTitle, u"Tea"_s},
         {AlarmKey::TSpeakAlarm, false},
@@ -133,7 +133,7 @@ TEST_F(AlarmEngineTest, AnAlarmFromWarnMeInIsShownArmedAndHandedOverWithItsRecor
         {AlarmKey::CustomSoundPath, QString()},
     };
     EXPECT_EQ(pending.first(), expected);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:46:13Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:46:13Z"));
     EXPECT_TRUE(durationItem(300)->isChecked());
     EXPECT_TRUE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelTimerItemTag)->isEnabled());
 
@@ -190,7 +190,7 @@ TEST_F(AlarmEngineTest, DueAtOnceFiresATenthOfASecondLater)
              extra->warnmeExecute(0, 7);
          }},
         {"a one-shot alarm sent with a past time",
-         [&] { post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T09:00:00Z"), u"late"_s)); }},
+         [&] { post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T09:00:00Z"), u"late"_s)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +211,7 @@ TEST_F(AlarmEngineTest, CancellingOneOfTwoStopsTheCountDownThenArmsTheOther)
     warnMeIn(600);
     warnMeIn(60);
     EXPECT_EQ(extra->alertStatusItem()->title(), u"2"_s);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:42:13Z")) << "the earliest";
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:42:13Z")) << "the earliest";
     tovana::test::NotificationRecorder countdown(*centre, TovanaStartStopWatchCommand);
 
     extra->warnmeCancel(0);
@@ -219,7 +219,7 @@ TEST_F(AlarmEngineTest, CancellingOneOfTwoStopsTheCountDownThenArmsTheOther)
     ASSERT_EQ(countdown.count(), 2);
     EXPECT_EQ(countdown.notifications().at(0).object.text(), u"0"_s);
     EXPECT_EQ(countdown.notifications().at(1).object.text(), u"600"_s);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:51:13Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:51:13Z"));
     EXPECT_EQ(extra->alertStatusItem()->title(), QString());
     EXPECT_EQ(statusMenuTitles().size(), 1);
 
@@ -243,7 +243,7 @@ TEST_F(AlarmEngineTest, TheCancelQuestionCancelsTheAlarmItAskedAbout)
 
     // While the question is up an earlier alarm arrives and takes index 0,
     // and the clock goes on.
-    post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T10:45:00Z"), u"Earlier"_s));
+    post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T10:45:00Z"), u"Earlier"_s));
     advanceTo("2024-02-05T10:43:00Z");
     EXPECT_EQ(pendingTitles(), (QStringList{u"Earlier"_s, u"Tovana"_s}));
 
@@ -297,14 +297,14 @@ TEST_F(AlarmEngineTest, TodaysRecurringAlarmsAreQueuedAndOneShotAlarmsSurviveARe
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     advance(200ms);
     ASSERT_TRUE(fired.waitForCount(1));
-    EXPECT_EQ(alarmFireDate(fired.notifications().first().userInfo.toMap()), utcTime("2024-02-05T10:41:00Z"))
+    EXPECT_EQ(alarmFireDate(fired.notifications().first().userInfo.toMap()), utc("2024-02-05T10:41:00Z"))
         << "queued at today's date and the record's time of day";
 
     // The pane saves a list with a new alarm earlier than the others.
     writeRecurring({recurring(1, 11, 0, u"new"_s)});
     post(TovanaWarnmeAtdateNotification);
     EXPECT_EQ(pendingTitles(), (QStringList{u"new"_s, u"Tovana"_s})) << "the one-shot alarm stayed";
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T11:00:00Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T11:00:00Z"));
 
     // An empty list leaves only the one-shot alarm; without it, nothing.
     writeRecurring({});
@@ -350,7 +350,7 @@ TEST_F(AlarmEngineTest, ARecordMadeInWinterFiresAtItsWallTimeInSummer)
     writeRecurring({recurring(1, 7, 30, u"wake up"_s, berlin)});
     load("2024-07-01T04:00:00Z"); // 06:00 in Berlin, summer time
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-07-01T05:30:00Z")) << "07:30 summer time";
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-07-01T05:30:00Z")) << "07:30 summer time";
     advanceTo("2024-07-01T05:30:00Z");
     EXPECT_TRUE(fired.waitForCount(1));
 }
@@ -362,7 +362,7 @@ TEST_F(AlarmEngineTest, TheNewDayQueuesItsRecurringAlarms)
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "00:10 is past today";
     advanceTo("2024-02-06T00:00:01Z");
     EXPECT_EQ(pendingTitles(), QStringList{u"after midnight"_s});
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-06T00:10:00Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-06T00:10:00Z"));
 }
 
 TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
@@ -421,8 +421,8 @@ TEST_F(AlarmEngineTest, WakingArmsTheTimerAgainSoOverdueAlarmsFireInOrder)
     advance(100ms);
     advance(100ms);
     ASSERT_TRUE(fired.waitForCount(2));
-    EXPECT_EQ(alarmFireDate(fired.notifications().at(0).userInfo.toMap()), utcTime("2024-02-05T10:42:13Z"));
-    EXPECT_EQ(alarmFireDate(fired.notifications().at(1).userInfo.toMap()), utcTime("2024-02-05T10:43:13Z"));
+    EXPECT_EQ(alarmFireDate(fired.notifications().at(0).userInfo.toMap()), utc("2024-02-05T10:42:13Z"));
+    EXPECT_EQ(alarmFireDate(fired.notifications().at(1).userInfo.toMap()), utc("2024-02-05T10:43:13Z"));
 }
 
 TEST_F(AlarmEngineTest, SettingTheWallClockKeepsAlarmsAtTheirWallTime)
@@ -432,7 +432,7 @@ TEST_F(AlarmEngineTest, SettingTheWallClockKeepsAlarmsAtTheirWallTime)
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     clock.simulateJump(-30min);
     flush();
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T11:41:13Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T11:41:13Z"));
     clock.simulateJump(50min);
     flush();
     EXPECT_EQ(fired.count(), 0);
@@ -444,20 +444,20 @@ TEST_F(AlarmEngineTest, TheNotificationsForms)
 {
     load("2024-02-05T10:41:13Z");
     tovana::test::LogCapture log;
-    post(TovanaWarnmeAtdateNotification, QVariantMap{{AlarmKey::warnmeat, utcTime("2024-02-05T11:00:00Z")}});
+    post(TovanaWarnmeAtdateNotification, QVariantMap{{AlarmKey::warnmeat, utc("2024-02-05T11:00:00Z")}});
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "no kind: nothing";
     post(TovanaWarnmeAtdateNotification, QVariantMap{{AlarmKey::RepeatEventType, 1}});
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "another kind: nothing";
-    AlarmRecord textTime = oneShot(utcTime("2024-02-05T11:00:00Z"), u"bad"_s);
+    AlarmRecord textTime = oneShot(utc("2024-02-05T11:00:00Z"), u"bad"_s);
     textTime.insert(AlarmKey::warnmeat, u"11:00"_s);
     post(TovanaWarnmeAtdateNotification, textTime);
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "a time that is no date is refused, not fired at once";
     EXPECT_TRUE(log.containsPart(u"warnme at notify: alarm refused (warnmeat is not a date)"_s));
 
-    post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T11:00:00Z"), u"later"_s));
-    post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T10:50:00Z"), u"sooner"_s));
+    post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T11:00:00Z"), u"later"_s));
+    post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T10:50:00Z"), u"sooner"_s));
     EXPECT_EQ(pendingTitles(), (QStringList{u"sooner"_s, u"later"_s}));
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:50:00Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:50:00Z"));
 
     // A local poster may hand over any value: a text is reported.
     tovana::Notification text{TovanaWarnmeAtdateNotification, {}, u"oops"_s};

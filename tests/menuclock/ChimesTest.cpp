@@ -89,7 +89,7 @@ TEST_F(ChimesTest, QuietHoursSilenceEveryChime)
         SCOPED_TRACE(c.at);
         SCOPED_TRACE(u"quiet %1-%2"_s.arg(c.quietStart).arg(c.quietEnd).toStdString());
         chimes(u"Chimes: 1 0 1 1 1 1 0"_s, c.quietStart, c.quietEnd);
-        QDateTime before = utcTime(c.at).addSecs(-2);
+        QDateTime before = utc(c.at).addSecs(-2);
         extra.reset();
         load(before.toString(Qt::ISODate).toLatin1().constData());
         const qsizetype plays = sounds.plays().size();
@@ -97,7 +97,7 @@ TEST_F(ChimesTest, QuietHoursSilenceEveryChime)
         reach(c.at);
         const bool chimed = sounds.plays().size() > plays;
         EXPECT_EQ(chimed, c.chimes);
-        if (utcTime(c.at).time().minute() == 0) {
+        if (utc(c.at).time().minute() == 0) {
             EXPECT_EQ(speech.spoken().size() > spoken, c.chimes) << "the spoken hour keeps the quiet hours too";
         }
         sounds.finishAll(true);
@@ -110,7 +110,7 @@ TEST_F(ChimesTest, TheQuartersPlayTheirOwnSounds)
     load("2024-02-05T10:14:58Z");
     advanceTo("2024-02-05T10:46:00Z");
     EXPECT_EQ(sounds.playedPaths(), (QStringList{quarterSound, halfSound, threeQuarterSound}));
-    EXPECT_EQ(sounds.plays().at(1).startedAt, utcTime("2024-02-05T10:30:00.020Z"));
+    EXPECT_EQ(sounds.plays().at(1).startedAt, utc("2024-02-05T10:30:00.020Z"));
 }
 
 TEST_F(ChimesTest, StrikeModeStrikesTheHoursOfTheTwelveHourClock)

@@ -5,6 +5,7 @@
 #include "Environment.h"
 #include "LogCapture.h"
 #include "NotificationRecorder.h"
+#include "TestSupport.h"
 
 #include "TovanaPrefs.h"
 
@@ -13,13 +14,18 @@
 #include "input/FakeKeyboardState.h"
 #include "network/FakeNetworkChangeSource.h"
 #include "notify/DistributedNotificationCenter.h"
+#include "paths/Paths.h"
+#include "plist/PropertyList.h"
 #include "power/FakeSleepWakeSource.h"
 #include "settings/SettingsDomain.h"
 #include "sound/RecordingSoundService.h"
 #include "sound/RecordingSpeechService.h"
 #include "time/VirtualClock.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +33,12 @@
 #include <memory>
 #include <optional>
 
-inline QDateTime utcTime(const char* iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
-}
-
-// The clock extra on a virtual clock with an in-process centre, fakes of the
-// network and the login manager, questions the test answers and a recording
-// sound and speech sink. Its bundle does not lie inside the main application,
-// so a due alarm is announced without an alarm window to show it.
+// The clock extra on a virtual clock (in UTC until a test says otherwise)
+// with an in-process notification centre, a private home, a keyboard with
+// nothing held, fakes of the network and the login manager, questions the
+// test answers, and a recording desktop, sound and speech sink. Its bundle
+// does not lie inside the main application, so a due alarm is announced
+// without an alarm window to show it.
 class ClockExtraFixture : public ::testing::Test {
 protected:
     ClockExtraFixture() : centre(tovana::DistributedNotificationCenter::createInProcess()), flushes(*centre, flushName) {}
@@ -43,9 +46,15 @@ protected:
     // The extra goes first: the wake registration is the process's.
     ~ClockExtraFixture() override { extra.reset(); }
 
-    TovanaMenu& load(const char* at)
+    static QString builtBundle() { return QString::fromUtf8(TOVANA_MENU_BUNDLE); }
+
+    // A new extra at `at`, made from the bundle at bundlePath, once the one
+    // before it is gone; every notification it posted while loading has been
+    // delivered when it returns.
+    TovanaMenu& load(const QDateTime& at, const QString& bundlePath = builtBundle())
     {
-        clock.setNow(utcTime(at));
+        extra.reset();
+        clock.setNow(at);
         TovanaMenuServices services{clock, *centre, desktop};
         services.questions = &questions;
         services.sound = &sounds;
@@ -60,13 +69,23 @@ protected:
             sleep = source.get();
             return source;
         };
-        extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
+        extra = std::make_unique<TovanaMenu>(bundlePath, services);
         flush();
         return *extra;
     }
+    TovanaMenu& load(const char* at) { return load(utc(at)); }
 
     tovana::SettingsDomain& suite() { return tovana::SettingsDomain::named(appTovanaPrefs); }
 
+    // The user's world-clock locations (each a LocationRecord).
+    void writeLocations(const QVariantList& locations)
+    {
+        const QString file = tovana::Paths::map(QStringLiteral("~/Library/Application Support/Tovana Locations"));
+        EXPECT_TRUE(tovana::PropertyList::writeFile(file, locations).ok());
+    }
+
+    // Every notification posted before this has been delivered when it
+    // returns: the centre delivers in posting order.
     void flush()
     {
         const qsizetype before = flushes.count();
@@ -76,7 +95,7 @@ protected:
 
     void advanceTo(const char* at)
     {
-        clock.advanceTo(utcTime(at));
+        clock.advanceTo(utc(at));
         flush();
     }
 
@@ -86,7 +105,14 @@ protected:
         flush();
     }
 
-    void post(const QString& name, const std::optional<QVariantMap>& userInfo = std::nullopt)
+    // Posts name, with a text object or a dictionary, and waits until it has
+    // been delivered.
+    void post(const QString& name, const std::optional<QString>& object = std::nullopt)
+    {
+        ASSERT_TRUE(centre->post(name, object).ok());
+        flush();
+    }
+    void post(const QString& name, const QVariantMap& userInfo)
     {
         ASSERT_TRUE(centre->post(name, std::nullopt, userInfo).ok());
         flush();
@@ -108,4 +134,3 @@ protected:
     QPointer<tovana::FakeSleepWakeSource> sleep;
     std::unique_ptr<TovanaMenu> extra;
 };
-
