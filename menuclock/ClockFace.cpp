@@ -81,6 +81,7 @@ std::optional<ClockFace::Face> ClockFace::text(const TickPlan& plan, qint64 inst
         return Face{_updateMenuBarClockRight(date + u' ', dateShadow, time, timeShadow, settings, height,
                                              devicePixelRatio),
                     {},
+                    {},
                     date + u' ' + spokenTime(time)};
     }
     case TickPlan::TextImage::TimeThenDate: {
@@ -89,6 +90,7 @@ std::optional<ClockFace::Face> ClockFace::text(const TickPlan& plan, qint64 inst
         return Face{_updateMenuBarClockLeft(time + u' ', timeShadow, date, dateShadow, settings, height,
                                             devicePixelRatio),
                     {},
+                    {},
                     spokenTime(time) + u' ' + date};
     }
     case TickPlan::TextImage::DateAlone:
@@ -96,11 +98,11 @@ std::optional<ClockFace::Face> ClockFace::text(const TickPlan& plan, qint64 inst
         const QString date = dateText();
         if (plan.textImage == TickPlan::TextImage::DateAloneIfChanged && date == m_lastDateText)
             return std::nullopt;
-        return Face{_updateMenuBarClockDate(date, dateShadow, settings, height, devicePixelRatio), {}, date};
+        return Face{_updateMenuBarClockDate(date, dateShadow, settings, height, devicePixelRatio), {}, {}, date};
     }
     case TickPlan::TextImage::TimeAlone: {
         const QString time = timeText();
-        return Face{_updateMenuBarClockTime(time, timeShadow, settings, height, devicePixelRatio), {},
+        return Face{_updateMenuBarClockTime(time, timeShadow, settings, height, devicePixelRatio), {}, {},
                     spokenTime(time)};
     }
     }
@@ -110,8 +112,9 @@ std::optional<ClockFace::Face> ClockFace::text(const TickPlan& plan, qint64 inst
 ClockFace::Face ClockFace::analog(const QImage& dial, const LocalTime& now)
 {
     if (dial.isNull())
-        return {QImage(), u"?"_s, u"?"_s};
-    Face face{MenuBarImages::analogIcon(dial, ClockHands::at(now.hour, now.minute, now.second)), {}, std::nullopt};
+        return {std::nullopt, QImage(), u"?"_s, u"?"_s};
+    Face face{std::nullopt, MenuBarImages::analogIcon(dial, ClockHands::at(now.hour, now.minute, now.second)), {},
+              std::nullopt};
     const int minuteOfDay = now.hour * 60 + now.minute;
     if (minuteOfDay != m_spokenMinute) {
         m_spokenMinute = minuteOfDay;
@@ -120,29 +123,29 @@ ClockFace::Face ClockFace::analog(const QImage& dial, const LocalTime& now)
     return face;
 }
 
-QImage ClockFace::_updateMenuBarClockTime(const QString& time, bool timeShadow, const MenuBarSettings& settings,
+MenuBarImages::Layout ClockFace::_updateMenuBarClockTime(const QString& time, bool timeShadow, const MenuBarSettings& settings,
                                           double height, double devicePixelRatio)
 {
-    return m_images.oneText({time, settings.TimeFont, settings.timeColor, timeShadow}, height, devicePixelRatio);
+    return m_images.layOutOne({time, settings.TimeFont, settings.timeColor, timeShadow}, height, devicePixelRatio);
 }
 
-QImage ClockFace::_updateMenuBarClockDate(const QString& date, bool dateShadow, const MenuBarSettings& settings,
+MenuBarImages::Layout ClockFace::_updateMenuBarClockDate(const QString& date, bool dateShadow, const MenuBarSettings& settings,
                                           double height, double devicePixelRatio)
 {
     m_lastDateText = date;
-    return m_images.oneText({date, settings.DateFont, settings.dateColor, dateShadow}, height, devicePixelRatio);
+    return m_images.layOutOne({date, settings.DateFont, settings.dateColor, dateShadow}, height, devicePixelRatio);
 }
 
-QImage ClockFace::_updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow,
+MenuBarImages::Layout ClockFace::_updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow,
                                            const MenuBarSettings& settings, double height, double devicePixelRatio)
 {
-    return m_images.twoTexts({date, settings.DateFont, settings.dateColor, dateShadow},
+    return m_images.layOutTwo({date, settings.DateFont, settings.dateColor, dateShadow},
                              {time, settings.TimeFont, settings.timeColor, timeShadow}, height, devicePixelRatio);
 }
 
-QImage ClockFace::_updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow,
+MenuBarImages::Layout ClockFace::_updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow,
                                           const MenuBarSettings& settings, double height, double devicePixelRatio)
 {
-    return m_images.twoTexts({time, settings.TimeFont, settings.timeColor, timeShadow},
+    return m_images.layOutTwo({time, settings.TimeFont, settings.timeColor, timeShadow},
                              {date, settings.DateFont, settings.dateColor, dateShadow}, height, devicePixelRatio);
 }

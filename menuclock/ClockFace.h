@@ -19,14 +19,18 @@ struct MenuBarSettings;
 // analog clock on its dial, with what a screen reader reads for either.
 //
 // Instants are milliseconds since the epoch, shown as the wall clock of the
-// zone given, in the user's locale. Images are `height` device-independent
-// pixels high (see MenuBarImages). Each text is formatted once a moment of
-// its format (see CalendarFormat::momentOf), so a second that shows no new
-// seconds formats nothing.
+// zone given, in the user's locale. Text images are `height` device-
+// independent pixels high and come laid out, drawn only when they are needed
+// (see MenuBarImages). Each text is formatted once a moment of its format
+// (see CalendarFormat::momentOf), so a second that shows no new seconds
+// formats nothing.
 class ClockFace {
 public:
     struct Face {
-        // Null when there is nothing to draw: the title stands in for it.
+        // The texts, laid out; none for the analog clock.
+        std::optional<MenuBarImages::Layout> text;
+        // The analog clock; null for texts, and when there is nothing to
+        // draw: the title stands in for it.
         QImage image;
         // "?" for the analog clock without its dial; empty otherwise.
         QString title;
@@ -35,9 +39,9 @@ public:
         std::optional<QString> spoken;
     };
 
-    // The text image for the tick `plan` at instant: none when the plan draws
-    // no text, or the date alone unchanged. Blinking blanks the separators of
-    // the time shown but not of the time read.
+    // The texts for the tick `plan` at instant: none when the plan draws no
+    // text, or the date alone unchanged. Blinking blanks the separators of the
+    // time shown but not of the time read.
     std::optional<Face> text(const TickPlan& plan, qint64 instant, const QTimeZone& zone,
                              const MenuBarSettings& settings, double height, double devicePixelRatio);
     // The analog clock at `now` on dial, with the minute spoken when it is a
@@ -47,16 +51,23 @@ public:
     // The text images start their widest-text memory again.
     void resetWidths();
     const MenuBarImages& images() const { return m_images; }
+    // The laid-out texts as an image, or drawn by painter with the image's
+    // top left corner at `at`.
+    QImage draw(const MenuBarImages::Layout& text) const { return m_images.draw(text); }
+    void paint(QPainter& painter, const MenuBarImages::Layout& text, const QPointF& at) const
+    {
+        m_images.paint(painter, text, at);
+    }
 
 private:
     QString formatted(const QString& format, qint64 instant, const QTimeZone& zone, bool zoneAbbreviation);
-    QImage _updateMenuBarClockTime(const QString& time, bool timeShadow, const MenuBarSettings& settings,
+    MenuBarImages::Layout _updateMenuBarClockTime(const QString& time, bool timeShadow, const MenuBarSettings& settings,
                                    double height, double devicePixelRatio);
-    QImage _updateMenuBarClockDate(const QString& date, bool dateShadow, const MenuBarSettings& settings,
+    MenuBarImages::Layout _updateMenuBarClockDate(const QString& date, bool dateShadow, const MenuBarSettings& settings,
                                    double height, double devicePixelRatio);
-    QImage _updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow,
+    MenuBarImages::Layout _updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow,
                                     const MenuBarSettings& settings, double height, double devicePixelRatio);
-    QImage _updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow,
+    MenuBarImages::Layout _updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow,
                                    const MenuBarSettings& settings, double height, double devicePixelRatio);
 
     // A text formatted for one moment of its format.

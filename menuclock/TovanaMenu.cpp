@@ -451,12 +451,12 @@ void TovanaMenu::drawAnalogIcon(const LocalTime& now)
         if (title() != drawn.title)
             setTitle(drawn.title);
         if (!image().isNull())
-            setImage(QImage());
+            showImage(QImage());
     } else {
         if (!title().isEmpty())
             setTitle(QString());
         SetViewWidth(clockImage.deviceIndependentSize().width());
-        setImage(drawn.image);
+        showImage(drawn.image);
     }
     if (drawn.spoken)
         setSpokenText(*drawn.spoken);
@@ -468,19 +468,43 @@ void TovanaMenu::drawText(const TickPlan& plan, qint64 nowMilliseconds)
         face.text(plan, nowMilliseconds, zoneClock.zone(), settings, extraHeight, devicePixelRatio());
     if (!drawn)
         return;
-    showTextImage(drawn->image);
+    showTextImage(*drawn->text);
     if (drawn->spoken)
         setSpokenText(*drawn->spoken);
 }
 
-void TovanaMenu::showTextImage(const QImage& image)
+void TovanaMenu::showTextImage(const MenuBarImages::Layout& text)
 {
-    MBimageSize = image.deviceIndependentSize();
-    MenuBartile = image;
+    shownText = text;
+    MenuBartile = QImage();
+    MBimageSize = text.size();
     if (!title().isEmpty())
         setTitle(QString());
     SetViewWidth(MBimageSize.width());
+    // The view draws the texts itself; the image waits until it is asked for.
+    emit changed();
+}
+
+void TovanaMenu::showImage(const QImage& image)
+{
+    shownText.reset();
+    MenuBartile = QImage();
     setImage(image);
+}
+
+QImage TovanaMenu::image() const
+{
+    if (!shownText)
+        return tovana::MenuExtra::image();
+    if (MenuBartile.isNull())
+        MenuBartile = face.draw(*shownText);
+    return MenuBartile;
+}
+
+void TovanaMenu::paintTextOnBar(QPainter& painter, const QPointF& at) const
+{
+    if (shownText)
+        face.paint(painter, *shownText, at);
 }
 
 void TovanaMenu::setSpokenText(const QString& text)

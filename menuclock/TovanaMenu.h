@@ -70,6 +70,15 @@ public:
     // Stops the timers and every observation. Safe to call twice.
     void willUnload() override;
 
+    // What the bar shows: the texts drawn into an image of their own when it
+    // is first asked for (the view draws them itself), else the analog clock
+    // or the product icon.
+    QImage image() const override;
+    // The texts the bar shows now, laid out; none while it shows an image.
+    const MenuBarImages::Layout* textOnBar() const { return shownText ? &*shownText : nullptr; }
+    // Draws textOnBar() with its image's top left corner at `at`.
+    void paintTextOnBar(QPainter& painter, const QPointF& at) const;
+
     // The tick: redraws what the time asks for, announces a new day.
     void UpdateMenuDisplay();
 
@@ -344,7 +353,9 @@ private:
     QString normalToolTip() const;
     void drawAnalogIcon(const LocalTime& now);
     void drawText(const TickPlan& plan, qint64 nowMilliseconds);
-    void showTextImage(const QImage& image);
+    // Shows the laid-out texts, or an image (null: none, the title stands in).
+    void showTextImage(const MenuBarImages::Layout& text);
+    void showImage(const QImage& image);
     void setSpokenText(const QString& text);
     void zoneNotice(const tovana::Notification& notification);
     void announceNewDay();
@@ -378,7 +389,8 @@ private:
     QImage icon;           // the product icon at 20 by 20
     QImage iconSelected;   // the product icon at 24 by 24
     QSizeF MBimageSize;    // size of the last text image
-    QImage MenuBartile;    // the last text image
+    std::optional<MenuBarImages::Layout> shownText; // the texts shown, if the bar shows texts
+    mutable QImage MenuBartile; // their image, made when first asked for
 
     QPointer<TovanaMenuView> clockView; // given to the base, which owns it
     QPointer<QMenu> clockMenu;          // likewise
