@@ -1,33 +1,21 @@
 #include "TovanaMenu.h"
 
-#include "ClockHands.h"
-#include "LocationItems.h"
+#include "ClockSettingsReader.h"
 #include "LaunchServices.h"
-#include "MenuBarPrefsString.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
 
-#include "AddressUtils.h"
 #include "SleepNotify.h"
 #include "VQSCNotificationCenter.h"
-#include "kelApplHelp.h"
-#include "kelFeedback.h"
 
-#include "LocationRecord.h"
 #include "OptionKey.h"
-#include "TovanaLoadFonts.h"
 #include "TovanaNotifications.h"
-#include "TovanaLocationTable.h"
 #include "TovanaPrefs.h"
-#include "Tovanatsv.h"
 
-#include "calendar/CalendarFormat.h"
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/QuestionPanel.h"
 #include "log/Log.h"
-#include "menubar/MenuItemTag.h"
-#include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
@@ -41,16 +29,9 @@
 #include "workspace/Workspace.h"
 
 #include <QDateTime>
-#include <QFontMetricsF>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWidgetAction>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QTime>
 
 #include <chrono>
 
@@ -273,36 +254,14 @@ void TovanaMenu::LoadMenuBarOptions(const Notification* notification)
     face.resetWidths();
 
     const std::optional<QString> packed = notification ? notification->object.text() : std::nullopt;
-    if (packed) {
-        const MenuBarPrefsString values = MenuBarPrefsString::scan(*packed, settings.bNetInfoEnabled);
-        settings.menuFlags = values.menuFlags;
-        settings.MenuItemFlags = values.MenuItemFlags;
-        settings.bNetInfoEnabled = values.netInfoEnabled;
-    } else {
-        settings.bNetInfoEnabled = switchSetting(suite, u"NetInfoEnabled"_s);
-        settings.menuFlags = integerSetting(suite, u"MenuBarOptBits"_s, MenuBarFlags::readerDefault);
-        settings.MenuItemFlags = integerSetting(suite, u"MenuItemOptBits"_s, MenuItemFlags::readerDefault);
-    }
+    settings = ClockSettingsReader::menuBar(suite, packed, settings);
     needMenuUdate = 1;
 
     if (notification && settings.bNetInfoEnabled && !netInfoWasEnabled) {
         // The external address is looked up here once the tool tip's network
         // information exists.
     }
-
-    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"DateFont"_s, 14, u"LucidaGrande"_s))
-        settings.DateFont = *font;
-    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"TimeFont"_s, 14, u"LucidaGrande"_s))
-        settings.TimeFont = *font;
-    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"LocFont"_s, 14, u"Helvetica"_s))
-        settings.LocFont = *font;
-
-    settings.NSdateFormat = CopyAnnotateString(u"CustomDate"_s).value_or(u"%a %1d %b"_s);
-    settings.NStimeFormat = CopyAnnotateString(u"CustomTime"_s).value_or(u"%H:%M %Z"_s);
     CheckForSecFormat();
-
-    settings.timeColor = myGetColorFromDefaults(u"TextColorTime"_s, QColor(255, 0, 0));
-    settings.dateColor = myGetColorFromDefaults(u"TextColorDate"_s, QColor(0, 0, 255));
 }
 
 void TovanaMenu::CheckForSecFormat()
