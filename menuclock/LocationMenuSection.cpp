@@ -1,18 +1,17 @@
 #include "LocationMenuSection.h"
 
 #include "LocationItems.h"
-#include "MenuItemFlags.h"
 
 #include "calendar/CalendarFormat.h"
 #include "menubar/MenuItemTag.h"
 
 #include <QFontMetricsF>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QIconEngine>
 #include <QWidgetAction>
 #include <QtMath>
 

@@ -215,14 +215,17 @@ public:
     // ("Warn me in"), else one past the date item, else at the top; each
     // carries the tag -96, shows its title as an image in LocFont (the
     // action's text is the same title, for screen readers) and opens the
-    // place's weather search when chosen. Rebuilt when the menu opens and by
-    // the start-up actions; the optional items are rebuilt first while
+    // place's weather search when chosen. Brought up to date when the menu
+    // opens and by the start-up actions: the rows stay from one opening to
+    // the next and only what changed is drawn again (see
+    // LocationMenuSection); the optional items are rebuilt first while
     // needMenuUdate is set.
     void UpdateLocMenuItems();
     // Removes every item of the menu tagged -96.
     void RemoveLocMenuItems();
-    // Draws title into item's image at size points, lowered a point at a time
-    // (never below 6) until it fits in 600 by 72; returns the size it drew with.
+    // Puts title into item's image at size points, lowered a point at a time
+    // (never below 6) until it fits in 600 by 72; returns the size it fits at.
+    // The image is drawn when it is first shown or asked for.
     double _updateLocImage(const QString& title, QAction* item, double size, const QColor& color);
     void MakeLookUpWeatherObj(QAction* item, const QVariantList& record);
     void SetLocMenuItemToolTip(QAction* item, const QVariantList& record);
@@ -234,10 +237,10 @@ public:
     void reloadLocListNow();
     const QList<QVariantList>& locationList() const { return LocationList; }
 
-    // The "warn me" alarms. Pending timed alarms are kept sorted by fire
-    // time, with one timer armed for the earliest; a due alarm is handed to
-    // the alarm window application ("Tovana-WarnmeFired", with the record as
-    // it stood). Alarms come from the "Warn me in" menu, from the
+    // The "warn me" alarms, kept by the alarm queue (AlarmQueue): pending
+    // timed alarms sorted by fire time, with one timer armed for the
+    // earliest; a due alarm is handed to the alarm window application
+    // ("Tovana-WarnmeFired", with the record as it stood). Alarms come from the "Warn me in" menu, from the
     // notification "Tovana-WarnmeAtdateNotification" and, for today, from the
     // recurring alarms file; the wake and network-change alarms wait for
     // their events instead of a time.
