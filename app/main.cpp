@@ -1,7 +1,22 @@
 #include "ApplicationController.h"
+#include "ApplicationMenu.h"
+#include "LoginItemSource.h"
+#include "MenuExtraServer.h"
+#include "Tovana2Services.h"
 
+#include "bundle/Bundle.h"
+#include "desktop/DesktopServices.h"
+#include "dialogs/AlertPanel.h"
+#include "hotkeys/HotKeyCenter.h"
+#include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
+#include "notify/NotificationCenter.h"
+#include "paths/Paths.h"
+#include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
+#include "sound/SoundService.h"
+#include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -13,15 +28,44 @@ int main(int argc, char** argv)
     // The suite knows the application by this name; the kernel's own process
     // name is cut to 15 bytes and is never asked.
     QCoreApplication::setApplicationName(ApplicationController::processName());
-    tovana::SettingsDomain::setStandardDomainName(ApplicationController::suiteDomain());
     // Windows open and close all the time; only quit all ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    ApplicationController controller(tovana::DistributedNotificationCenter::defaultCenter(),
-                                     tovana::Workspace::shared());
+    // The one place that reaches the process's real services.
+    tovana::SettingsStore store(tovana::Paths::userPreferences(), tovana::SystemClock::system());
+    store.setStandardName(ApplicationController::suiteDomain());
+    tovana::SettingsStore::install(store);
+    const tovana::Bundle bundle = tovana::Bundle::mainBundle();
+    const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
+    const Tovana2Services services{tovana::SystemClock::system(),
+                                   tovana::DistributedNotificationCenter::system(),
+                                   tovana::NotificationCenter::system(),
+                                   tovana::Workspace::system(),
+                                   bundle,
+                                   store,
+                                   MenuExtraServer::system(),
+                                   tovana::HotKeyCenter::system(),
+                                   tovana::AlertPanel::system(),
+                                   tovana::KeyboardState::system(),
+                                   tovana::DesktopServices::system(),
+                                   tovana::SoundService::system(),
+                                   *loginItems};
+
+    ApplicationController controller(services);
+    ApplicationMenu menu(controller, bundle);
+    QObject::connect(&controller, &ApplicationController::terminateRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&controller, &ApplicationController::launchFinished, &menu, [&] {
+        if (!controller.runsWithoutDockIcon())
+            menu.showInTray();
+    });
     controller.awakeFromNib();
     // Announced from the running event loop, so that everything the start-up
     // queued has happened before anyone is told the application is there.
     QTimer::singleShot(0, &controller, &ApplicationController::applicationDidFinishLaunching);
-    return app.exec();
+    const int status = app.exec();
+    // What the last moments changed is not lost with the process.
+    store.standard().synchronise();
+    tovana::SettingsStore::uninstall(store);
+    return status;
 }

@@ -5,11 +5,19 @@
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
+#include "dialogs/RecordingQuestionPanel.h"
+#include "input/FakeKeyboardState.h"
+#include "menubar/StatusBar.h"
+#include "network/FakeNetworkChangeSource.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
+#include "power/FakeSleepWakeSource.h"
 #include "settings/SettingsDomain.h"
+#include "sound/RecordingSoundService.h"
+#include "sound/RecordingSpeechService.h"
 #include "time/VirtualClock.h"
+#include "workspace/FakeWorkspaceServices.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,7 +33,8 @@
 // One clock extra in a private home (settings and data folders of its own) on
 // a virtual clock standing at 10:41:13.5 UTC, with the given menu-bar bits
 // and time format, and `locations` world-clock locations shown in its menu
-// (none: the built-in list).
+// (none: the built-in list). Its other services are the tests' fakes: nothing
+// runs, nothing is held, no network or sleep notice comes.
 class BenchClock {
 public:
     BenchClock(int menuFlags, const QString& timeFormat, int locations = 0)
@@ -44,8 +53,9 @@ public:
         if (locations > 0)
             writeLocations(locations);
         m_clock.setNow(QDateTime::fromString(u"2024-02-05T10:41:13.500Z"_s, Qt::ISODateWithMs));
-        m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE),
-                                               TovanaMenuServices{m_clock, *m_centre, m_desktop});
+        const TovanaMenuServices services{m_clock,  *m_centre, m_desktop, m_workspace, m_questions, m_sounds,
+                                          m_speech, m_keyboard, m_network, m_sleep,     m_statusBar};
+        m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
     }
     ~BenchClock()
     {
@@ -103,5 +113,13 @@ private:
     std::unique_ptr<tovana::DistributedNotificationCenter> m_centre =
         tovana::DistributedNotificationCenter::createInProcess();
     tovana::RecordingDesktopServices m_desktop;
+    tovana::FakeWorkspaceServices m_workspace;
+    tovana::RecordingQuestionPanel m_questions;
+    tovana::RecordingSoundService m_sounds{m_clock};
+    tovana::RecordingSpeechService m_speech{m_clock};
+    tovana::FakeKeyboardState m_keyboard;
+    tovana::FakeNetworkChangeSource m_network;
+    tovana::FakeSleepWakeSource m_sleep;
+    tovana::StatusBar m_statusBar;
     std::unique_ptr<TovanaMenu> m_extra;
 };

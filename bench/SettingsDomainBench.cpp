@@ -46,9 +46,12 @@ private:
 };
 
 // The common case: the main application changed one preference and writes.
-void synchroniseOneChangedKeyOf1000(benchmark::State& state)
+// Compared with the least a durable writer does (serialise, write, flush to
+// the disk, rename): the file is not read back, and under the lock it is only
+// compared with the bytes last written, not parsed or hashed.
+void synchroniseOneChangedKey(benchmark::State& state)
 {
-    const BenchDomain bench(1000);
+    const BenchDomain bench(int(state.range(0)));
     SettingsDomain& d = bench.domain();
     qlonglong n = 0;
     for (auto _ : state) {
@@ -57,18 +60,32 @@ void synchroniseOneChangedKeyOf1000(benchmark::State& state)
             state.SkipWithError("synchronise failed");
     }
 }
-BENCHMARK(synchroniseOneChangedKeyOf1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(synchroniseOneChangedKey)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// A plug-in polling a file nobody changed: must not parse it again.
-void synchroniseUnchangedFileOf1000(benchmark::State& state)
+// A plug-in polling a file nobody changed: one stat(), no read, no parse.
+void synchroniseUnchangedFile(benchmark::State& state)
 {
-    const BenchDomain bench(1000);
+    const BenchDomain bench(int(state.range(0)));
     SettingsDomain& d = bench.domain();
     for (auto _ : state) {
         if (!d.synchronise().ok())
             state.SkipWithError("synchronise failed");
     }
 }
-BENCHMARK(synchroniseUnchangedFileOf1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(synchroniseUnchangedFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// What the suite's readers (myCFGetAppFloat, CopyAppPrefString) do for each
+// key they read: a refresh, then the read.
+void readAKeyAfterARefresh(benchmark::State& state)
+{
+    const BenchDomain bench(int(state.range(0)));
+    SettingsDomain& d = bench.domain();
+    for (auto _ : state) {
+        if (!d.refresh().ok())
+            state.SkipWithError("refresh failed");
+        benchmark::DoNotOptimize(d.string(u"Key1"_s));
+    }
+}
+BENCHMARK(readAKeyAfterARefresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,14 +2,14 @@
 
 #include "AlarmSchedule.h"
 
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "plist/PropertyList.h"
 #include "time/Clock.h"
 #include "time/Timer.h"
 
 using namespace Qt::StringLiterals;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "TovanaMenu.h"
 
 #include "ClockSettingsReader.h"
-#include "LaunchServices.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
 
@@ -15,16 +14,13 @@
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/QuestionPanel.h"
-#include "log/Log.h"
-#include "network/NetlinkNetworkSource.h"
+#include "MenuClockLog.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
-#include "power/LoginManagerSleepSource.h"
 #include "sound/SoundService.h"
 #include "sound/SpeechService.h"
 #include "settings/SettingsDomain.h"
 #include "time/Clock.h"
-#include "time/SystemClock.h"
 #include "time/Timer.h"
 #include "workspace/Workspace.h"
 
@@ -40,8 +36,8 @@ using namespace std::chrono_literals;
 using tovana::Bundle;
 using tovana::Notification;
 using tovana::SettingsDomain;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 using namespace SuiteSettings;
 
 namespace {
@@ -69,20 +65,6 @@ QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
 
 } // namespace
 
-TovanaMenuServices TovanaMenuServices::system()
-{
-    static const std::unique_ptr<LaunchServices> launching = LaunchServices::onWorkspace(tovana::Workspace::shared());
-    return {tovana::systemClock(),
-            tovana::DistributedNotificationCenter::defaultCenter(),
-            tovana::DesktopServices::system(),
-            launching.get(),
-            &tovana::QuestionPanel::system(),
-            &tovana::SoundService::system(),
-            &tovana::SpeechService::system(),
-            [] { return std::make_unique<tovana::NetlinkNetworkSource>(); },
-            [] { return std::make_unique<tovana::LoginManagerSleepSource>(); }};
-}
-
 tovana::MenuExtra* TovanaMenu::create(const QString& bundlePath)
 {
     const tovana::Result<Bundle> bundle = Bundle::atPath(bundlePath);
@@ -91,7 +73,11 @@ tovana::MenuExtra* TovanaMenu::create(const QString& bundlePath)
         logLine(u"TovanaMenu: %1"_s.arg(bundle.error()));
         return nullptr;
     }
-    return new TovanaMenu(bundlePath, TovanaMenuServices::system());
+    // The real services, owned by the extra they are made for.
+    auto* real = new TovanaMenuSystemServices;
+    auto* extra = new TovanaMenu(bundlePath, real->services());
+    real->setParent(extra);
+    return extra;
 }
 
 TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& services_, QObject* parent)
@@ -102,8 +88,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     else
         logLine(u"TovanaMenu: %1; the clock runs without its resources"_s.arg(bundle.error()));
 
-    launcher = new ApplicationLauncher(services.clock, services.notifications,
-                                       services.launching ? *services.launching : LaunchServices::none(), this);
+    launcher = new ApplicationLauncher(services.clock, services.notifications, services.workspace, this);
     alarms = new AlarmQueue(services.clock, this);
     connectAlarmQueue();
     locationRows = new LocationMenuSection(this);
@@ -113,7 +98,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     // The server holds the one reference to the extra.
     logLine(u"starting Tovana 2 Menu Extra (%1) %2"_s.arg(1).arg(
         m_bundle.infoValue(u"CFBundleShortVersionString"_s).toString()));
-    myDebug = OptionDown() ? 2 : 0;
+    myDebug = OptionDown(services.keyboard) ? 2 : 0;
 
     lastDay = -1;
     extraHeight = barThickness() - 1.0;
@@ -158,13 +143,11 @@ TovanaMenu::~TovanaMenu()
 
 void TovanaMenu::installSystemWatchers()
 {
-    if (services.networkChanges) {
-        systemConfigNotificationManager = std::make_unique<VQSCNotificationCenter>(
-            u"State:/Network/Interface/[^/]+/[IP].*"_s, services.networkChanges());
-        systemConfigNotificationManager->addObserver(this, [this](const Notification& n) { NetworkChanged(n); });
-    }
-    if (services.sleepWake)
-        sleepNotifyInstalled = MyInstallSleepNotify(this, services.sleepWake()) == 0;
+    systemConfigNotificationManager = std::make_unique<VQSCNotificationCenter>(
+        u"State:/Network/Interface/[^/]+/[IP].*"_s, services.networkChanges);
+    systemConfigNotificationManager->addObserver(this, [this](const Notification& n) { NetworkChanged(n); });
+    sleepNotifyInstalled =
+        MyInstallSleepNotify(this, [this] { ForceMenuUpdate(this); }, services.sleepWake, services.clock) == 0;
 }
 
 void TovanaMenu::removeSystemWatchers()
@@ -293,8 +276,7 @@ void TovanaMenu::defaultsChanged(const Notification* notification)
 void TovanaMenu::zoneNotice(const Notification& notification)
 {
     // The notice may come before the clock's own look at the zone files.
-    if (auto* system = qobject_cast<tovana::SystemClock*>(&services.clock))
-        system->recheck();
+    services.clock.recheck();
     debugLine(u"TimeZoneChanged: %1"_s.arg(notification.name));
     TimeZoneChanged();
 }

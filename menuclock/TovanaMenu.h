@@ -56,8 +56,8 @@ class TovanaMenu : public tovana::MenuExtra {
 
 public:
     // The factory of the plug-in: the extra for the bundle at bundlePath with
-    // the process's own services, or null (and a log line) when that folder is
-    // not a bundle.
+    // the process's own services (TovanaMenuSystemServices, owned by the
+    // extra), or null (and a log line) when that folder is not a bundle.
     static tovana::MenuExtra* create(const QString& bundlePath);
 
     // Reads the settings, draws the clock, starts observing and arms the
@@ -126,8 +126,9 @@ public:
 
     // Hands the command `name` (a distributed notification without object or
     // dictionary) to the main application once it runs: brought to the front
-    // if it runs, else started and waited for (at most 50 s, after which the
-    // command goes anyway). Commands go in the order they were asked for.
+    // if it runs, else started (when it can be) and waited for, at most 50 s,
+    // after which the command goes anyway. Commands go in the order they were
+    // asked for.
     void TovanaLaunch(const QString& name);
     // Posts the command now.
     void notifyTovana2(const QString& name);
@@ -202,14 +203,13 @@ public:
     void menuSelectedHelp();
     // The system's date and time settings.
     void menuOpenDataTime();
-    // The feedback e-mail for "Tovana 2" at this extra's version.
+    // The feedback e-mail for "Tovana 2" at this extra's version, to the
+    // support address of the settings.
     void SendFeedBackViaMail();
     // Opens item's data() as a web address in the user's browser.
     void menuSelectedURL(const QAction* item);
     // The extra's own bundle.
     const tovana::Bundle& TovanaMenuExtraBundle() const { return m_bundle; }
-    // How a failed help opening beeps; QApplication::beep when never set.
-    void setHelpBeep(std::function<void()> beep) { helpBeep = std::move(beep); }
 
     // The world-clock locations. The items go one past the item tagged -98
     // ("Warn me in"), else one past the date item, else at the top; each
@@ -402,7 +402,6 @@ private:
     QPointer<tovana::Timer> OpenOnStartTimer;
     bool unloaded = false;
     int calState = 0;
-    std::function<void()> helpBeep;
     QList<QVariantList> LocationList; // the locations file, in its order
     QList<QVariantList> shownLocations; // those of LocationList shown in the menu
     quint64 locationListVersion = 0; // counts the readings of the locations file

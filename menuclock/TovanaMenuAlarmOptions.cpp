@@ -12,7 +12,7 @@
 #include "SuiteSounds.h"
 #include "TovanaNotifications.h"
 
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "menubar/MenuItemTag.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
@@ -25,8 +25,8 @@
 using namespace Qt::StringLiterals;
 using namespace SuiteSettings;
 using tovana::Notification;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 void TovanaMenu::menuSelectedWarnMe(QAction* item)
 {

@@ -20,7 +20,7 @@
 #include "calendar/CalendarFormat.h"
 #include "calendar/TimeZones.h"
 #include "dialogs/QuestionPanel.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "menubar/MenuItemTag.h"
 #include "menubar/StatusBar.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -42,8 +42,8 @@
 using namespace Qt::StringLiterals;
 using namespace SuiteSettings;
 using tovana::Notification;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 namespace {
 
@@ -264,9 +264,10 @@ void TovanaMenu::sendWarnMeAlert(const AlarmRecord& record)
         return;
     }
     ApplicationLauncher::Target target = warningsTarget();
-    // An alarm is never dropped silently: when the alarm window cannot be
-    // started, it is still announced (and the log says why nobody shows it).
-    target.deliversWhenNotStarted = true;
+    // When the alarm window cannot be started, the due alarm is still
+    // announced, at once rather than late (and the log says why nobody
+    // shows it).
+    target.deliversAtOnceWhenNotStarted = true;
     launcher->request(target, TovanaWarnmeFiredNotification, [this, record] { notifyTovanaWarnme(record); });
 }
 
@@ -429,7 +430,7 @@ void TovanaMenu::makeAlertStatusItem()
 {
     if (AlertStatusItem)
         return;
-    AlertStatusItem = tovana::StatusBar::system().statusItemWithLength(tovana::StatusItem::variableLength, this);
+    AlertStatusItem = services.statusBar.statusItemWithLength(tovana::StatusItem::variableLength, this);
     const QString name = alarmIconIndex != 0 ? u"PushPinAlarm"_s : u"alarm_red"_s;
     const QString path = m_bundle.pathForResource(name, u"png"_s);
     if (path.isEmpty()) {
@@ -450,7 +451,7 @@ void TovanaMenu::removeAlertStatusItem()
 {
     if (!AlertStatusItem)
         return;
-    tovana::StatusBar::system().removeStatusItem(AlertStatusItem);
+    services.statusBar.removeStatusItem(AlertStatusItem);
     AlertStatusItem = nullptr;
 }
 
@@ -521,7 +522,7 @@ void TovanaMenu::menuSelectedWarnMeCancel(int index)
         text = tovana::fillFormat(format, {AlarmSchedule::repetitionWord(type, lookup), time, title, message});
     }
 
-    tovana::QuestionPanel& panel = services.questions ? *services.questions : tovana::QuestionPanel::system();
+    tovana::QuestionPanel& panel = services.questions;
     panel.ask(questionTitle, text, localized(u"Yes"_s, u"Yes"_s), localized(u"No"_s, u"No"_s), this,
               [this, asked, record](tovana::QuestionPanel::Answer answer) {
                   if (answer == tovana::QuestionPanel::Answer::No)

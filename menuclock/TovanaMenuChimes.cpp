@@ -9,7 +9,7 @@
 #include "SuiteSounds.h"
 
 #include "calendar/CalendarFormat.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "settings/SettingsDomain.h"
 #include "sound/Sound.h"
 #include "sound/SoundService.h"
@@ -24,8 +24,8 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace SuiteSettings;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 namespace {
 
@@ -42,12 +42,12 @@ QString describeSound(const tovana::Sound* sound)
 
 tovana::SoundService& TovanaMenu::soundService() const
 {
-    return services.sound ? *services.sound : tovana::SoundService::system();
+    return services.sound;
 }
 
 tovana::SpeechService& TovanaMenu::speechService() const
 {
-    return services.speech ? *services.speech : tovana::SpeechService::system();
+    return services.speech;
 }
 
 void TovanaMenu::chimeAtMinute(int hour, int minute)

@@ -13,7 +13,7 @@
 #include "TovanaNotifications.h"
 
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "workspace/Workspace.h"
 
@@ -22,8 +22,8 @@
 
 using namespace Qt::StringLiterals;
 using tovana::Bundle;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 namespace {
 
@@ -169,7 +169,7 @@ void TovanaMenu::menuSelectedHelp()
             bundle && !bundle->pathForResource(u"Tovana Help"_s, QString()).isEmpty())
             help = *bundle;
     }
-    kelApplHelp(help, services.desktop, helpBeep).ShowHelpPage(u"TovanaMenu.html"_s);
+    kelApplHelp(help, services.desktop, services.sound).ShowHelpPage(u"TovanaMenu.html"_s);
 }
 
 void TovanaMenu::menuOpenDataTime()
@@ -180,7 +180,7 @@ void TovanaMenu::menuOpenDataTime()
 void TovanaMenu::SendFeedBackViaMail()
 {
     kelFeedback::kelSendFeedBackViaMail(
-        TovanaMenuExtraBundle().infoValue(u"CFBundleShortVersionString"_s).toString(), u"Tovana 2"_s,
+        TovanaMenuExtraBundle().infoValue(u"CFBundleShortVersionString"_s).toString(), u"Tovana 2"_s, services.clock,
         services.desktop);
 }
 

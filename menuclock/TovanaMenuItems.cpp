@@ -16,7 +16,7 @@
 
 #include "calendar/CalendarFormat.h"
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "MenuClockLog.h"
 #include "menubar/MenuItemTag.h"
 #include "time/Clock.h"
 
@@ -27,8 +27,8 @@
 #include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 using namespace SuiteSettings;
 
 namespace {
@@ -189,7 +189,7 @@ void TovanaMenu::buildStopWatchItem()
 void TovanaMenu::menuNeedsUpdate()
 {
     debugLine(u"menuNeedsUpdate"_s);
-    if (OptionDown()) {
+    if (OptionDown(services.keyboard)) {
         debugLine(u"menuNeedsUpdate - OptionDown"_s);
         // The stock quotes take the place of the optional items here once the
         // stock menu exists; until then the menu shows only its fixed items.

@@ -1,47 +1,65 @@
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <QObject>
 
-class LaunchServices;
+#include <memory>
 
 namespace tovana {
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
+class KeyboardState;
 class NetworkChangeSource;
 class QuestionPanel;
 class SleepWakeSource;
 class SoundService;
 class SpeechService;
+class StatusBar;
+class WorkspaceServices;
 } // namespace tovana
 
-// The outside services the clock menu extra works with. The menu-bar server
-// gets the real ones (system()); tests hand in a virtual clock, an in-process
-// notification centre, recording desktop services and fakes. Each must
-// outlive the extra.
+// Every outside service the clock menu extra works with, handed in by
+// reference. The plug-in factory (TovanaMenu::create) hands in the real ones
+// (TovanaMenuSystemServices); tests hand in a virtual clock, an in-process
+// notification centre and fakes. Each must outlive the extra.
 struct TovanaMenuServices {
     tovana::Clock& clock;
     tovana::DistributedNotificationCenter& notifications;
     tovana::DesktopServices& desktop;
-    // How the suite's applications are found and started; none: nothing is
-    // found running and nothing can be started.
-    LaunchServices* launching = nullptr;
-    // Where questions go (the cancel question of an alarm); none: the
-    // process's panels.
-    tovana::QuestionPanel* questions = nullptr;
-    // Where sounds play and the hour is spoken; none: the process's own.
-    tovana::SoundService* sound = nullptr;
-    tovana::SpeechService* speech = nullptr;
-    // Makes the source of network-configuration changes; none: the extra
-    // watches no network.
-    std::function<std::unique_ptr<tovana::NetworkChangeSource>()> networkChanges = {};
-    // Makes the source of sleep and wake announcements; none: the extra
-    // registers for no wake.
-    std::function<std::unique_ptr<tovana::SleepWakeSource>()> sleepWake = {};
+    // How the suite's applications are found, brought forward and started.
+    tovana::WorkspaceServices& workspace;
+    // Where questions go (the cancel question of an alarm).
+    tovana::QuestionPanel& questions;
+    // Where sounds play and the hour is spoken.
+    tovana::SoundService& sound;
+    tovana::SpeechService& speech;
+    // Option held at load time and while the menu opens.
+    tovana::KeyboardState& keyboard;
+    // The network-configuration changes the network alarm waits for; the
+    // extra starts the source.
+    tovana::NetworkChangeSource& networkChanges;
+    // The sleep and wake announcements the wake alarm waits for; the extra
+    // starts the source.
+    tovana::SleepWakeSource& sleepWake;
+    // Where the pending alarms' status item goes.
+    tovana::StatusBar& statusBar;
+};
 
-    // The process's clock, distributed notification centre, desktop,
-    // workspace, panels, sound and speech, and the kernel's and login
-    // manager's announcements.
-    static TovanaMenuServices system();
+// The real services of one extra, made by the plug-in factory: the
+// process's clock, distributed notification centre, desktop, panels, sound,
+// speech, keyboard and status bar, and of the extra's own the workspace's
+// launching, the kernel's network changes and the login manager's sleep and
+// wake. The factory makes it a child of the extra it makes, so the sources
+// go with that extra. Main thread only.
+class TovanaMenuSystemServices final : public QObject {
+public:
+    TovanaMenuSystemServices();
+    ~TovanaMenuSystemServices() override;
+
+    TovanaMenuServices services();
+
+private:
+    std::unique_ptr<tovana::WorkspaceServices> m_workspace;
+    tovana::NetworkChangeSource* m_network; // child
+    tovana::SleepWakeSource* m_sleepWake;   // child
 };

@@ -3,13 +3,13 @@
 #include "ClickDecision.h"
 #include "TovanaMenu.h"
 
-#include "log/Log.h"
+#include "MenuClockLog.h"
 
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
-using tovana::debugLine;
-using tovana::logLine;
+using MenuClockLog::debugLine;
+using MenuClockLog::logLine;
 
 TovanaMenuView::TovanaMenuView(TovanaMenu* extra, QWidget* parent) : tovana::MenuExtraView(extra, parent) {}
 

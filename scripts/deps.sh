@@ -8,13 +8,18 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libical-dev
   dbus dbus-x11 tzdata locales
   fonts-dejavu-core fontconfig libfontconfig-dev
-  qt6-qpa-plugins libxcb1-dev
-  xvfb x11-utils xauth imagemagick
+  qt6-qpa-plugins libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
+  qt6-image-formats-plugins libqt6svg6
+  xvfb x11-utils xauth imagemagick xdotool
+  openbox at-spi2-core python3-pyatspi
+  xterm x11-apps
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio gstreamer1.0-alsa
   espeak-ng sox sound-theme-freedesktop
+  lighttpd lighttpd-mod-webdav libsecret-1-dev
 )
 
 missing=()

@@ -2,7 +2,7 @@
 
 #include "AddressMultiValue.h"
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "plist/PropertyList.h"
 
 #include <QStandardPaths>
@@ -141,22 +141,23 @@ void TovanaOpenPreferencesPanel(const QString& paneName, tovana::DesktopServices
 {
     // Longer than a file name can be: no such pane anywhere.
     if (paneName.size() > 255) {
-        tovana::logLine(u"TovanaOpenPreferencesPanel: pane name too long"_s);
+        tovana::logLine(lcShared(), u"TovanaOpenPreferencesPanel: pane name too long"_s);
         return;
     }
     const Counterpart* entry = counterpartFor(panePrograms(), paneName);
     if (!entry) {
-        tovana::logLine(u"TovanaOpenPreferencesPanel: no settings page here for %1"_s.arg(paneName));
+        tovana::logLine(lcShared(), u"TovanaOpenPreferencesPanel: no settings page here for %1"_s.arg(paneName));
         return;
     }
     QString path;
     const std::optional<Program> program = installedProgram(*entry, &path);
     if (!program) {
-        tovana::logLine(u"TovanaOpenPreferencesPanel: no settings program installed for %1"_s.arg(paneName));
+        tovana::logLine(lcShared(),
+                        u"TovanaOpenPreferencesPanel: no settings program installed for %1"_s.arg(paneName));
         return;
     }
     if (const tovana::Status started = desktop.startProgram(path, program->arguments); !started)
-        tovana::logLine(u"TovanaOpenPreferencesPanel: %1"_s.arg(started.error()));
+        tovana::logLine(lcShared(), u"TovanaOpenPreferencesPanel: %1"_s.arg(started.error()));
 }
 
 bool FindFirstMatch(const AddressMultiValue& values, const QString& label, qsizetype* index)
@@ -189,7 +190,7 @@ std::weak_ordering ORDER_BY_CONTEXT2(const QVariantList& left, const QVariantLis
         const bool firstNumber = isNumber(*first);
         const bool secondNumber = isNumber(*second);
         if (first->typeId() != second->typeId())
-            tovana::debugLine(u"first %1 != second %2"_s.arg(nameOf(*first), nameOf(*second)));
+            tovana::debugLine(lcShared(), u"first %1 != second %2"_s.arg(nameOf(*first), nameOf(*second)));
         if (firstNumber && secondNumber && !context.numbersAsText)
             order = compareNumbers(first->toDouble(), second->toDouble());
         else if (firstNumber != secondNumber && !context.numbersAsText)
@@ -201,7 +202,7 @@ std::weak_ordering ORDER_BY_CONTEXT2(const QVariantList& left, const QVariantLis
     }
     if (tovana::debugEnabled()) {
         const int shown = order < 0 ? -1 : (order > 0 ? 1 : 0);
-        tovana::debugLine(u"order: %1, f %2, s %3"_s.arg(shown, 2)
+        tovana::debugLine(lcShared(), u"order: %1, f %2, s %3"_s.arg(shown, 2)
                               .arg(first ? first->toString() : u"(none)"_s, second ? second->toString() : u"(none)"_s));
     }
     return order;

@@ -1,8 +1,10 @@
 #include "AlarmRecord.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
+#include "settings/SettingsStore.h"
+#include "storage/StoredFile.h"
 
 #include <QFileInfo>
 #include <QMetaType>
@@ -85,48 +87,98 @@ QString RecurringAlarmsFile()
     return tovana::Paths::map(u"~/Library/Application Support/TovanaRecurringTimers2.plist"_s);
 }
 
-std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path)
+namespace {
+
+// What the recurring alarms file at path holds, and in what state it was
+// found (Damaged: there, but not a list of alarms).
+struct RecurringRead {
+    tovana::StoredFile::State state = tovana::StoredFile::State::Missing;
+    std::optional<QList<AlarmRecord>> records;
+};
+
+RecurringRead readRecurring(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return QList<AlarmRecord>();
-    const auto read = tovana::PropertyList::readFile(path);
-    if (!read) {
-        logLine(u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.error()));
-        return std::nullopt;
+    using tovana::StoredFile;
+    RecurringRead out;
+    if (QFileInfo(path).isDir()) {
+        out.records = QList<AlarmRecord>();
+        return out;
     }
-    if (read.value().metaType().id() != QMetaType::QVariantList) {
-        logLine(u"recurring alarms: %1 is not a list of alarms"_s.arg(path));
-        return std::nullopt;
+    const StoredFile::Read read = StoredFile::read(path);
+    out.state = read.state;
+    switch (read.state) {
+    case StoredFile::State::Missing:
+        out.records = QList<AlarmRecord>();
+        return out;
+    case StoredFile::State::Damaged:
+    case StoredFile::State::Unreadable:
+        logLine(lcShared(), u"recurring alarms: %1 cannot be read: %2"_s.arg(path, read.reason));
+        return out;
+    case StoredFile::State::Good:
+        break;
+    }
+    const auto parsed = tovana::PropertyList::parse(read.bytes);
+    if (!parsed) {
+        logLine(lcShared(), u"recurring alarms: %1 cannot be read: %2"_s.arg(path, parsed.error()));
+        out.state = StoredFile::State::Damaged;
+        return out;
+    }
+    if (parsed.value().metaType().id() != QMetaType::QVariantList) {
+        logLine(lcShared(), u"recurring alarms: %1 is not a list of alarms"_s.arg(path));
+        out.state = StoredFile::State::Damaged;
+        return out;
     }
     QList<AlarmRecord> records;
-    const QVariantList entries = read.value().toList();
+    const QVariantList entries = parsed.value().toList();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QVariant& entry = entries.at(i);
         if (entry.metaType().id() != QMetaType::QVariantMap) {
-            logLine(u"recurring alarms: entry %1 of %2 is not an alarm; left out"_s.arg(i).arg(path));
+            logLine(lcShared(), u"recurring alarms: entry %1 of %2 is not an alarm; left out"_s.arg(i).arg(path));
             continue;
         }
         const AlarmRecord record = entry.toMap();
         if (const auto problem = alarmRecordProblem(record)) {
-            logLine(u"recurring alarms: entry %1 of %2 left out: %3"_s.arg(i).arg(path, *problem));
+            logLine(lcShared(), u"recurring alarms: entry %1 of %2 left out: %3"_s.arg(i).arg(path, *problem));
             continue;
         }
         records.append(record);
     }
-    return records;
+    out.records = std::move(records);
+    return out;
 }
 
-bool writeRecurringAlarms(const QList<AlarmRecord>& records, const QString& path)
+} // namespace
+
+std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path)
+{
+    return readRecurring(path).records;
+}
+
+bool writeRecurringAlarms(const QList<AlarmRecord>& records, const tovana::Clock& clock, const QString& path)
 {
     QVariantList entries;
     entries.reserve(records.size());
     for (const AlarmRecord& record : records)
         entries.append(record);
-    const tovana::Status written = tovana::PropertyList::writeFile(path, entries);
-    if (!written) {
-        logLine(u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
+    const tovana::Result<QByteArray> xml = tovana::PropertyList::toXml(entries);
+    if (!xml) {
+        logLine(lcShared(), u"recurring alarms: %1 was not written: %2"_s.arg(path, xml.error()));
         return false;
     }
+    // A folder in the file's place is refused by the replacement itself.
+    const tovana::StoredFile::State current =
+        QFileInfo(path).isDir() ? tovana::StoredFile::State::Missing : readRecurring(path).state;
+    const auto written = tovana::StoredFile::replaceAfterRead(path, *xml, current, clock);
+    if (!written) {
+        logLine(lcShared(), u"recurring alarms: %1 was not written: %2"_s.arg(path, written.error()));
+        return false;
+    }
+    if (!written->damagedCopy.isEmpty())
+        logLine(lcShared(), u"recurring alarms: the damaged %1 is kept as %2"_s.arg(path, written->damagedCopy));
     return true;
+}
+
+bool writeRecurringAlarms(const QList<AlarmRecord>& records, const QString& path)
+{
+    return writeRecurringAlarms(records, tovana::SettingsStore::process().clock(), path);
 }

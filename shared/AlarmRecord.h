@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace tovana {
+class Clock;
+} // namespace tovana
+
 // One "warn me" alarm as it travels through the suite: a property-list
 // dictionary saying when it fires, how it repeats and what it does then.
 // The alarms pane keeps the recurring ones in the recurring alarms file, the
@@ -73,12 +77,20 @@ bool ORDER_BY_warnmetime(const AlarmRecord& a, const AlarmRecord& b);
 QString RecurringAlarmsFile();
 
 // What a read of the file gives: the records (empty when no file is there,
-// or a folder stands in its place), or none when the file cannot be read or
-// is not an array (logged). Entries that are not dictionaries, or whose
-// values have the wrong types, are left out with a log line.
+// or a folder stands in its place), or none when the file cannot be read
+// (not a regular file, no permission, too large) or is not an array
+// (logged). Entries that are not dictionaries, or whose values have the
+// wrong types, are left out with a log line.
 std::optional<QList<AlarmRecord>> readRecurringAlarms(const QString& path = RecurringAlarmsFile());
 
 // Writes the records in one atomic step (a reader sees the old file or the
-// new one, never a part). False, with a log line, when it cannot be written;
-// the previous file then stays as it was.
+// new one, never a part). A file there that is not a list of alarms is first
+// copied to "<path>.damaged-<yyyyMMdd-HHmmss>" (the clock's local time); one
+// that cannot be read at all (a named pipe, no permission) is left alone.
+// False, with a log line, when it cannot be written; the previous file then
+// stays as it was.
+bool writeRecurringAlarms(const QList<AlarmRecord>& records, const tovana::Clock& clock,
+                          const QString& path = RecurringAlarmsFile());
+// The same with the clock of SettingsStore::process(), for callers not
+// handed a clock yet.
 bool writeRecurringAlarms(const QList<AlarmRecord>& records, const QString& path = RecurringAlarmsFile());

@@ -2,7 +2,7 @@
 
 #include "input/KeyboardState.h"
 
-bool OptionDown()
+bool OptionDown(const tovana::KeyboardState& keyboard)
 {
-    return tovana::KeyboardState::current().isAltHeld();
+    return keyboard.isAltHeld();
 }

@@ -1,11 +1,9 @@
 #include "SleepNotify.h"
 
-#include "log/Log.h"
-#include "power/LoginManagerSleepSource.h"
-#include "time/SystemClock.h"
+#include "SharedLog.h"
+#include "power/SleepWakeSource.h"
+#include "time/Clock.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QSysInfo>
 
 #include <cstdio>
@@ -14,11 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The source is parented to the application, so a process that never
-// uninstalls still drops its bus connection before the bus machinery goes.
+// What one registration connected to its source, so that uninstalling
+// leaves nothing behind on a source that lives on. The generation tells a
+// late start failure of an earlier registration from the current one's.
 struct Registration {
-    QPointer<tovana::SleepWakeSource> source;
-    QPointer<QObject> owner;
+    QMetaObject::Connection woke;
+    QMetaObject::Connection poweringOff;
+    quint64 generation = 0;
 };
 
 Registration& registration()
@@ -27,51 +27,55 @@ Registration& registration()
     return state;
 }
 
-void wokeUp()
+void drop(Registration& state)
 {
-    tovana::debugLine(u"Tovana updating from sleep"_s);
-    tovana::SystemClock::instance().recheck();
-    QObject* owner = registration().owner.data();
-    if (owner && !QMetaObject::invokeMethod(owner, "ForceMenuUpdate", Qt::DirectConnection, Q_ARG(QObject*, owner)))
-        tovana::logLine(u"The wake-up owner has no ForceMenuUpdate(QObject*)"_s);
+    QObject::disconnect(state.woke);
+    QObject::disconnect(state.poweringOff);
+    state.woke = {};
+    state.poweringOff = {};
+    ++state.generation;
+}
+
+void refused(const QString& reason)
+{
+    tovana::debugLine(lcShared(), u"Sleep notifications unavailable: %1"_s.arg(reason));
+    std::fputs("Tovana IORegisterForSystemPower failed\n", stderr);
 }
 
 } // namespace
 
-int MyInstallSleepNotify(QObject* owner)
-{
-    return MyInstallSleepNotify(owner, std::make_unique<tovana::LoginManagerSleepSource>());
-}
-
-int MyInstallSleepNotify(QObject* owner, std::unique_ptr<tovana::SleepWakeSource> source)
+int MyInstallSleepNotify(QObject* owner, std::function<void()> woke, tovana::SleepWakeSource& source,
+                         tovana::Clock& clock)
 {
     Registration& state = registration();
-    delete state.source.data();
-    state.owner = owner;
-    const tovana::Status started = source ? source->start() : tovana::Status::failure(u"no source"_s);
-    if (!started) {
-        tovana::debugLine(u"Sleep notifications unavailable: %1"_s.arg(started.error()));
-        std::fputs("Tovana IORegisterForSystemPower failed\n", stderr);
-        state.owner.clear();
+    drop(state);
+    if (!owner || !woke) {
+        refused(u"no owner"_s);
         return 1;
     }
     // Sleep needs no answer: nothing here holds it up, so it proceeds at once.
-    QObject::connect(source.get(), &tovana::SleepWakeSource::woke, source.get(), &wokeUp);
-    QObject::connect(source.get(), &tovana::SleepWakeSource::aboutToPowerOff, source.get(),
-                     [] { tovana::logLine(u"SystemWill"_s); });
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application && application->thread() == source->thread())
-        source->setParent(application);
-    state.source = source.release();
+    state.woke = QObject::connect(&source, &tovana::SleepWakeSource::woke, owner,
+                                  [&clock, woke = std::move(woke)] {
+                                      tovana::debugLine(lcShared(), u"Tovana updating from sleep"_s);
+                                      clock.recheck();
+                                      woke();
+                                  });
+    state.poweringOff = QObject::connect(&source, &tovana::SleepWakeSource::aboutToPowerOff, owner,
+                                         [] { tovana::logLine(lcShared(), u"SystemWill"_s); });
+    source.start(owner, [generation = state.generation](const tovana::Status& started) {
+        Registration& current = registration();
+        if (started || current.generation != generation)
+            return;
+        refused(started.error());
+        drop(current);
+    });
     return 0;
 }
 
 int MyUninstallSleepNotify()
 {
-    tovana::logLine(u"Tovana uninstalled sleep notify"_s);
-    Registration& state = registration();
-    delete state.source.data();
-    state.owner.clear();
+    tovana::logLine(lcShared(), u"Tovana uninstalled sleep notify"_s);
+    drop(registration());
     return 0;
 }
 
@@ -82,5 +86,5 @@ void NetInfo()
     // network locations; the host name and the one default location stand in.
     const QString text = u"Computer Name: %1\nLocal Host Name: %2\nCurrent Location: %3\n"_s.arg(
         computerName, computerName, u"Automatic"_s);
-    tovana::logLine(text);
+    tovana::logLine(lcShared(), text);
 }

@@ -3,7 +3,7 @@
 #include "FontSetting.h"
 #include "TovanaPrefs.h"
 #include "fonts/FontCatalog.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "settings/SettingsDomain.h"
 
 #include <QFontDatabase>
@@ -27,22 +27,32 @@ std::optional<QFont> titleFont(float size)
 
 void TovanaLoadFonts::TovanaSaveFont(const QString& prefix, const std::optional<QFont>& font)
 {
+    TovanaSaveFont(tovana::SettingsDomain::standard(), prefix, font);
+}
+
+void TovanaLoadFonts::TovanaSaveFont(tovana::SettingsDomain& settings, const QString& prefix,
+                                     const std::optional<QFont>& font)
+{
     if (!font) {
-        tovana::logLine(u"Save font nil = %1"_s.arg(prefix));
+        tovana::logLine(lcShared(), u"Save font nil = %1"_s.arg(prefix));
         return;
     }
     const QString traits = FontSetting::fromFont(*font).traitsText();
     const QString name = tovana::FontCatalog::postScriptName(*font);
-    tovana::SettingsDomain& settings = tovana::SettingsDomain::standard();
     settings.setValue(FontSetting::traitsKey(prefix), traits);
     settings.setValue(FontSetting::nameKey(prefix), name);
-    tovana::debugLine(u"Save: %1 = %2 - %3"_s.arg(prefix, name, traits));
+    tovana::debugLine(lcShared(), u"Save: %1 = %2 - %3"_s.arg(prefix, name, traits));
 }
 
 std::optional<QFont> TovanaLoadFonts::TovanaLoadFont(const QString& prefix, float defaultSize,
                                                      const std::optional<QString>& defaultName)
 {
-    const tovana::SettingsDomain& settings = tovana::SettingsDomain::named(appTovanaPrefs);
+    return TovanaLoadFont(tovana::SettingsDomain::named(appTovanaPrefs), prefix, defaultSize, defaultName);
+}
+
+std::optional<QFont> TovanaLoadFonts::TovanaLoadFont(const tovana::SettingsDomain& settings, const QString& prefix,
+                                                     float defaultSize, const std::optional<QString>& defaultName)
+{
 
     float size = defaultSize;
     if (const std::optional<QString> traits = settings.string(FontSetting::traitsKey(prefix)))
@@ -61,9 +71,10 @@ std::optional<QFont> TovanaLoadFonts::TovanaLoadFont(const QString& prefix, floa
     if (!font)
         font = titleFont(size);
     if (!font) {
-        tovana::logLine(u"error font nil = key: %1 - %2 %3"_s.arg(prefix, name).arg(size, 0, 'f', 6));
+        tovana::logLine(lcShared(), u"error font nil = key: %1 - %2 %3"_s.arg(prefix, name).arg(size, 0, 'f', 6));
         return std::nullopt;
     }
-    tovana::debugLine(u"Loaded: %1 %2 = %3 - %4"_s.arg(font->toString(), prefix, name).arg(size, 0, 'f', 6));
+    tovana::debugLine(lcShared(),
+                      u"Loaded: %1 %2 = %3 - %4"_s.arg(font->toString(), prefix, name).arg(size, 0, 'f', 6));
     return font;
 }

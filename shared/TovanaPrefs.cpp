@@ -1,6 +1,6 @@
 #include "TovanaPrefs.h"
 
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "settings/SettingsDomain.h"
 
 #include <QDebug>
@@ -68,24 +68,28 @@ QString describe(const QVariant& value)
 
 } // namespace
 
-float myCFGetAppFloat(const QString& key, const QString& domain)
+float myCFGetAppFloat(const QString& key, tovana::SettingsDomain& settings)
 {
-    tovana::SettingsDomain& settings = tovana::SettingsDomain::named(domain);
-    settings.synchronise();
+    settings.refresh();
     const std::optional<QVariant> value = settings.value(key);
     if (!value)
         return -1.0f;
     if (value->typeId() == QMetaType::QString) {
         const auto result = static_cast<float>(leadingNumber(value->toString()));
-        tovana::debugLine(u"myCFGetAppFloat 1=%1"_s.arg(result, 0, 'f', 6));
+        tovana::debugLine(lcShared(), u"myCFGetAppFloat 1=%1"_s.arg(result, 0, 'f', 6));
         return result;
     }
     if (const std::optional<double> number = settings.real(key)) {
         const auto result = static_cast<float>(*number);
-        tovana::debugLine(u"myCFGetAppFloat 2=%1"_s.arg(result, 0, 'f', 6));
+        tovana::debugLine(lcShared(), u"myCFGetAppFloat 2=%1"_s.arg(result, 0, 'f', 6));
         return result;
     }
     return -1.0f;
+}
+
+float myCFGetAppFloat(const QString& key, const QString& domain)
+{
+    return myCFGetAppFloat(key, tovana::SettingsDomain::named(domain));
 }
 
 float myCFGetFloat(const QString& key)
@@ -93,17 +97,15 @@ float myCFGetFloat(const QString& key)
     return myCFGetAppFloat(key, appTovanaPrefs);
 }
 
-std::optional<QString> CopyAppPrefString(const QString& key, const QString& /*domain*/)
+std::optional<QString> CopyAppPrefString(const QString& key, tovana::SettingsDomain& suite)
 {
-    // Always the suite domain, whatever the caller names: see the header.
-    tovana::SettingsDomain& settings = tovana::SettingsDomain::named(appTovanaPrefs);
-    settings.synchronise();
-    const std::optional<QVariant> value = settings.value(key);
+    suite.refresh();
+    const std::optional<QVariant> value = suite.value(key);
     if (!value) {
-        tovana::debugLine(u"CopyAnnotateString: no value for key:%1 "_s.arg(key));
+        tovana::debugLine(lcShared(), u"CopyAnnotateString: no value for key:%1 "_s.arg(key));
         return std::nullopt;
     }
-    tovana::debugLine(u"CopyAnnotateString key=%1 = %2"_s.arg(key, describe(*value)));
+    tovana::debugLine(lcShared(), u"CopyAnnotateString key=%1 = %2"_s.arg(key, describe(*value)));
     if (value->typeId() == QMetaType::QString)
         return value->toString();
     if (value->typeId() == QMetaType::QByteArray) {
@@ -111,12 +113,18 @@ std::optional<QString> CopyAppPrefString(const QString& key, const QString& /*do
         QStringDecoder decoder(QStringDecoder::Utf8);
         QString text = decoder.decode(value->toByteArray());
         if (decoder.hasError()) {
-            tovana::logLine(u"CopyAnnotateString: value for key %1 is not UTF-8 text"_s.arg(key));
+            tovana::logLine(lcShared(), u"CopyAnnotateString: value for key %1 is not UTF-8 text"_s.arg(key));
             return std::nullopt;
         }
         return text;
     }
     return std::nullopt;
+}
+
+std::optional<QString> CopyAppPrefString(const QString& key, const QString& /*domain*/)
+{
+    // Always the suite domain, whatever the caller names: see the header.
+    return CopyAppPrefString(key, tovana::SettingsDomain::named(appTovanaPrefs));
 }
 
 std::optional<QString> CopyAnnotateString(const QString& key)

@@ -2,7 +2,7 @@
 
 #include "ColourString.h"
 #include "TovanaPrefs.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "settings/SettingsDomain.h"
 
 using namespace Qt::StringLiterals;
@@ -23,12 +23,17 @@ QStringList csvLines(const QString& text)
 
 QColor myGetColorFromDefaults(const QString& key, const QColor& defaultColour)
 {
-    const std::optional<QString> text = tovana::SettingsDomain::named(appTovanaPrefs).string(key);
+    return myGetColorFromDefaults(tovana::SettingsDomain::named(appTovanaPrefs), key, defaultColour);
+}
+
+QColor myGetColorFromDefaults(const tovana::SettingsDomain& suite, const QString& key, const QColor& defaultColour)
+{
+    const std::optional<QString> text = suite.string(key);
     if (!text)
         return defaultColour;
     const ColourString::Components c = ColourString::scan(*text);
     if (c.alpha < 0.0f) {
-        tovana::logLine(u"my Get color= %1 %2 %3 %4 %5"_s.arg(key)
+        tovana::logLine(lcShared(), u"my Get color= %1 %2 %3 %4 %5"_s.arg(key)
                             .arg(c.red, 0, 'f', 2)
                             .arg(c.green, 0, 'f', 2)
                             .arg(c.blue, 0, 'f', 2)

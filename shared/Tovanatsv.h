@@ -6,16 +6,22 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace tovana {
+class SettingsDomain;
+} // namespace tovana
+
 // Text operations the suite shares: a colour setting read by its key, line
 // splitting, and the two small CSV readers used on quote-service replies.
 
-// The ColourString stored under key in appTovanaPrefs, without synchronising
+// The ColourString stored under key in suite (the appTovanaPrefs domain;
+// SettingsDomain::named(appTovanaPrefs) in the first form), without synchronising
 // (callers read a batch of colours right after their own synchronise).
 // A missing key, or a value that is not text, gives defaultColour unchanged.
 // Components a damaged text does not reach are 0, and every component is
 // clamped to 0..1; a negative alpha is logged whatever the debug level,
 // because it means a writer went wrong, and then read as 0.
 QColor myGetColorFromDefaults(const QString& key, const QColor& defaultColour);
+QColor myGetColorFromDefaults(const tovana::SettingsDomain& suite, const QString& key, const QColor& defaultColour);
 
 // The lines of text without their terminators. A line ends at LF, CR, the
 // pair CR LF, U+2028 or U+2029. An empty text gives no lines, a final

@@ -1,39 +1,21 @@
 #include "VQSCNotificationCenter.h"
 
-#include "log/Log.h"
-#include "network/NetlinkNetworkSource.h"
+#include "SharedLog.h"
+#include "network/NetworkChangeSource.h"
 
 using namespace Qt::StringLiterals;
 
 const QString VQSCNotificationCenterAnyNotification = u"VQSCNotificationCenterAnyNotification"_s;
 
-VQSCNotificationCenter::VQSCNotificationCenter(QObject* parent)
-    : VQSCNotificationCenter(u"State:/Network/Interface/[^/]+/IPv4"_s, parent)
-{
-}
-
-VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern, QObject* parent)
-    : VQSCNotificationCenter(pattern, std::make_unique<tovana::NetlinkNetworkSource>(), parent)
-{
-}
-
-VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern,
-                                               std::unique_ptr<tovana::NetworkChangeSource> source,
+VQSCNotificationCenter::VQSCNotificationCenter(const QString& pattern, tovana::NetworkChangeSource& source,
                                                QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_dynStore(&source)
 {
-    if (source) {
-        m_dynStore = source.release();
-        m_dynStore->setParent(this);
-        connect(m_dynStore, &tovana::NetworkChangeSource::keysChanged, this,
-                &VQSCNotificationCenter::keysChanged);
-    }
+    connect(m_dynStore, &tovana::NetworkChangeSource::keysChanged, this, &VQSCNotificationCenter::keysChanged);
     setupKeyList(pattern);
-    if (m_dynStore) {
-        const tovana::Status started = m_dynStore->start();
-        if (!started)
-            tovana::logLine(u"Network changes will not be noticed: %1"_s.arg(started.error()));
-    }
+    const tovana::Status started = m_dynStore->start();
+    if (!started)
+        tovana::logLine(lcShared(), u"Network changes will not be noticed: %1"_s.arg(started.error()));
 }
 
 VQSCNotificationCenter::~VQSCNotificationCenter() = default;
@@ -48,7 +30,7 @@ tovana::Status VQSCNotificationCenter::addObserver(QObject* observer, VQSCNotifi
 {
     if (!observer || !selector) {
         const QString reason = !observer ? u"Observer cannot be nil"_s : u"Selector cannot be nil"_s;
-        tovana::logLine(reason);
+        tovana::logLine(lcShared(), reason);
         return tovana::Status::failure(reason);
     }
     const QString key = name.isEmpty() ? VQSCNotificationCenterAnyNotification : name;
@@ -61,7 +43,7 @@ tovana::Status VQSCNotificationCenter::postNotification(const QString& key)
 {
     if (key.isEmpty()) {
         const QString reason = u"Notification name cannot be nil"_s;
-        tovana::logLine(reason);
+        tovana::logLine(lcShared(), reason);
         return tovana::Status::failure(reason);
     }
     // A copy, so an observer that registers during delivery neither
@@ -92,11 +74,11 @@ void VQSCNotificationCenter::setupKeyList(const QString& pattern)
 {
     m_pattern = QRegularExpression(QRegularExpression::anchoredPattern(pattern));
     if (!m_pattern.isValid()) {
-        tovana::logLine(u"Bad network key pattern %1: %2"_s.arg(pattern, m_pattern.errorString()));
+        tovana::logLine(lcShared(), u"Bad network key pattern %1: %2"_s.arg(pattern, m_pattern.errorString()));
         return;
     }
     if (tovana::debugEnabled() && m_dynStore) {
         const QStringList matching = m_dynStore->currentKeys().filter(m_pattern);
-        tovana::logLine(u"%1 = (%2)"_s.arg(pattern, matching.join(u", "_s)));
+        tovana::logLine(lcShared(), u"%1 = (%2)"_s.arg(pattern, matching.join(u", "_s)));
     }
 }

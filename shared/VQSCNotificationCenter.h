@@ -31,17 +31,14 @@ class VQSCNotificationCenter : public QObject {
     Q_OBJECT
 
 public:
-    // The IPv4 settings of every interface.
-    explicit VQSCNotificationCenter(QObject* parent = nullptr);
-    explicit VQSCNotificationCenter(const QString& pattern, QObject* parent = nullptr);
-    // With a given source of changes (tests pass a fake); the centre owns it
-    // and starts it. A source that cannot start leaves the centre silent.
-    VQSCNotificationCenter(const QString& pattern, std::unique_ptr<tovana::NetworkChangeSource> source,
-                           QObject* parent = nullptr);
+    // Watches the keys matching pattern among the changes of source, which it
+    // starts (a source that cannot start leaves the centre silent). The
+    // source is not owned and must outlive the centre.
+    VQSCNotificationCenter(const QString& pattern, tovana::NetworkChangeSource& source, QObject* parent = nullptr);
     ~VQSCNotificationCenter() override;
 
-    // The connection, still owned by the centre, for observers that read the
-    // changed key's value ({"Addresses": [...]}).
+    // The source, for observers that read the changed key's value
+    // ({"Addresses": [...]}).
     tovana::NetworkChangeSource* getDynStoreRef() const;
 
     // Registers a record; an empty name observes every watched key. Each call

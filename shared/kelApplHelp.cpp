@@ -1,25 +1,17 @@
 #include "kelApplHelp.h"
 
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
+#include "sound/SoundService.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-kelApplHelp& kelApplHelp::sharedInstance()
+kelApplHelp::kelApplHelp(tovana::Bundle bundle, tovana::DesktopServices& desktop, tovana::SoundService& sound)
+    : m_bundle(std::move(bundle)), m_desktop(desktop), m_sound(sound)
 {
-    static auto* const instance = new kelApplHelp(tovana::Bundle::mainBundle(), tovana::DesktopServices::system());
-    return *instance;
-}
-
-kelApplHelp::kelApplHelp(tovana::Bundle bundle, tovana::DesktopServices& desktop, Beep beep)
-    : m_bundle(std::move(bundle)), m_desktop(desktop), m_beep(std::move(beep))
-{
-    if (!m_beep)
-        m_beep = [] { QApplication::beep(); };
 }
 
 void kelApplHelp::ShowHelpPage(const QString& page)
@@ -32,8 +24,8 @@ void kelApplHelp::ShowHelpPage(const QString& page)
     if (!folder.isEmpty() && !page.isEmpty())
         path = pageIsPlain ? QDir(folder).filePath(page) : QString();
     if (path.isEmpty() || !QFileInfo::exists(path) || !m_desktop.open(path)) {
-        tovana::logLine(u"Help missing: %1"_s.arg(path.isEmpty() ? page : path));
-        m_beep();
+        tovana::logLine(lcShared(), u"Help missing: %1"_s.arg(path.isEmpty() ? page : path));
+        m_sound.systemBeep();
     }
 }
 

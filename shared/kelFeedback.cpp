@@ -1,8 +1,11 @@
 #include "kelFeedback.h"
 
+#include "TovanaPrefs.h"
+
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
+#include "time/Clock.h"
 
 #include <QDateTime>
 #include <QSysInfo>
@@ -41,10 +44,17 @@ QString kelFeedback::defaultSupportAddress()
     return u"tovana-feedback@norvane.example"_s;
 }
 
-kelFeedback::Facts kelFeedback::currentFacts(const QString& product, const QString& version)
+QString kelFeedback::supportAddress()
 {
-    const QTimeZone zone = tovana::TimeZones::systemZone();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::optional<QString> set = CopyAnnotateString(u"SupportEmailAddress"_s);
+    return set && !set->isEmpty() ? *set : defaultSupportAddress();
+}
+
+kelFeedback::Facts kelFeedback::currentFacts(const QString& product, const QString& version,
+                                             const tovana::Clock& clock)
+{
+    const QTimeZone zone = clock.systemTimeZone();
+    const QDateTime now = clock.now();
     Facts facts;
     facts.product = product;
     facts.version = version;
@@ -85,12 +95,18 @@ QUrl kelFeedback::address(const Facts& facts, const QString& to)
     return url;
 }
 
-void kelFeedback::kelSendFeedBackViaMail(const QString& version, const QString& product,
+void kelFeedback::kelSendFeedBackViaMail(const QString& version, const QString& product, const tovana::Clock& clock,
+                                         tovana::DesktopServices& desktop)
+{
+    kelSendFeedBackViaMail(version, product, clock, desktop, supportAddress());
+}
+
+void kelFeedback::kelSendFeedBackViaMail(const QString& version, const QString& product, const tovana::Clock& clock,
                                          tovana::DesktopServices& desktop, const QString& to)
 {
-    const QUrl url = address(currentFacts(product, version), to);
+    const QUrl url = address(currentFacts(product, version, clock), to);
     const QString text = url.isValid() ? url.toString(QUrl::FullyEncoded) : to;
-    tovana::debugLine(u"URL: %1"_s.arg(text));
+    tovana::debugLine(lcShared(), u"URL: %1"_s.arg(text));
     if (!url.isValid() || !desktop.openAddress(url))
-        tovana::logLine(u"Bad feedback URL: %1"_s.arg(text));
+        tovana::logLine(lcShared(), u"Bad feedback URL: %1"_s.arg(text));
 }

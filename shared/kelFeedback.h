@@ -4,8 +4,9 @@
 #include <QUrl>
 
 namespace tovana {
+class Clock;
 class DesktopServices;
-}
+} // namespace tovana
 
 // The feedback e-mail: a "mailto:" address whose subject and body tell the
 // product, its version, the system, the media framework (Qt here, since
@@ -26,11 +27,15 @@ public:
 
     // The support address the mail goes to when the settings name none.
     static QString defaultSupportAddress();
+    // The setting "SupportEmailAddress" of the suite domain (a text, read
+    // when the mail is composed), or defaultSupportAddress() when the setting
+    // is absent, empty or not a text.
+    static QString supportAddress();
 
-    // The facts of this machine now: the system's name and version from
-    // /etc/os-release (through QSysInfo), Qt's run-time version and the
-    // system time zone.
-    static Facts currentFacts(const QString& product, const QString& version);
+    // The facts of this machine at the clock's now: the system's name and
+    // version from /etc/os-release (through QSysInfo), Qt's run-time version
+    // and the clock's system time zone.
+    static Facts currentFacts(const QString& product, const QString& version, const tovana::Clock& clock);
 
     // The subject (one line: line ends become blanks) and the body (lines
     // end with "\n"), unescaped.
@@ -43,9 +48,12 @@ public:
     // plausible mail address.
     static QUrl address(const Facts& facts, const QString& to);
 
-    // Composes the mail for version of product and hands it to the desktop;
-    // an address the desktop refuses logs "Bad feedback URL: <address>".
-    static void kelSendFeedBackViaMail(const QString& version, const QString& product,
-                                       tovana::DesktopServices& desktop,
-                                       const QString& to = defaultSupportAddress());
+    // Composes the mail for version of product, to the support address of
+    // the settings (supportAddress()), and hands it to the desktop; an
+    // address the desktop refuses logs "Bad feedback URL: <address>".
+    static void kelSendFeedBackViaMail(const QString& version, const QString& product, const tovana::Clock& clock,
+                                       tovana::DesktopServices& desktop);
+    // The same to the address to.
+    static void kelSendFeedBackViaMail(const QString& version, const QString& product, const tovana::Clock& clock,
+                                       tovana::DesktopServices& desktop, const QString& to);
 };

@@ -1,7 +1,7 @@
 #include "kelPaths.h"
 
 #include "desktop/DesktopServices.h"
-#include "log/Log.h"
+#include "SharedLog.h"
 #include "paths/Paths.h"
 
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcShared, "tovana.shared")
 
 namespace {
 
@@ -43,13 +45,28 @@ QString kelPaths::userSupportFolder()
     return tovana::Paths::map(u"~/Library/Application Support/"_s);
 }
 
+QString kelPaths::userMakerSupportPath()
+{
+    return QDir(userSupportFolder()).filePath(makerFolderName());
+}
+
+QString kelPaths::userThemesFolder()
+{
+    return QDir(userMakerSupportPath()).filePath(themesFolderName());
+}
+
+QString kelPaths::machineThemesFolder()
+{
+    return QDir(machineSupportPath()).filePath(themesFolderName());
+}
+
 void kelPaths::kelMakeDirIfNeeded(const QString& path)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
     // mkdir, not mkpath: a missing parent means the place is not ours to make.
     if (!QDir().mkdir(path))
-        tovana::logLine(u"kelMakeDirIfNeeded: Error creating path: %1"_s.arg(path));
+        tovana::logLine(lcShared(), u"kelMakeDirIfNeeded: Error creating path: %1"_s.arg(path));
 }
 
 QString kelPaths::kelGetLocalNorvaneSupportDir()
@@ -77,7 +94,17 @@ void kelPaths::kelShowSystemTovanaThemeFolder(tovana::DesktopServices& desktop)
     const QString themes = QDir(kelGetLocalNorvaneSupportDir()).filePath(themesFolderName());
     kelMakeDirIfNeeded(themes);
     if (const tovana::Status opened = desktop.open(themes); !opened)
-        tovana::logLine(u"kelShowSystemTovanaThemeFolder: %1"_s.arg(opened.error()));
+        tovana::logLine(lcShared(), u"kelShowSystemTovanaThemeFolder: %1"_s.arg(opened.error()));
+}
+
+void kelPaths::kelShowUserTovanaThemeFolder(tovana::DesktopServices& desktop)
+{
+    const QString themes = userThemesFolder();
+    // The data home is the user's own: every missing level of it is made.
+    if (!QDir().mkpath(themes))
+        tovana::logLine(lcShared(), u"kelMakeDirIfNeeded: Error creating path: %1"_s.arg(themes));
+    if (const tovana::Status opened = desktop.open(themes); !opened)
+        tovana::logLine(lcShared(), u"kelShowUserTovanaThemeFolder: %1"_s.arg(opened.error()));
 }
 
 std::optional<QStringList> kelPaths::TovanaThemesList()

@@ -375,10 +375,15 @@ QString Bundle::executablePath() const
     if (d->standIn)
         return d->standInExecutable;
     const QString name = infoValue(u"CFBundleExecutable"_s).toString();
-    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u".." || name.contains(QChar(0)))
+    if (!isPlainExecutableName(name))
         return {};
     const QString path = d->path + u"/Contents/MacOS/"_s + name;
     return QFileInfo(path).isFile() ? path : QString();
+}
+
+bool Bundle::isPlainExecutableName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(0)) && name != u"." && name != u"..";
 }
 
 QString Bundle::principalClass() const

@@ -87,6 +87,10 @@ public:
     // Contents/MacOS/<CFBundleExecutable> when that file exists, else empty.
     // For the stand-in main bundle, the running executable.
     QString executablePath() const;
+    // Whether name, a CFBundleExecutable from an Info.plist anyone may have
+    // written, is a plain file name that stays inside Contents/MacOS: not
+    // empty, no "/" or NUL, neither "." nor "..".
+    static bool isPlainExecutableName(const QString& name);
     // "NSPrincipalClass"; empty when Info has none.
     QString principalClass() const;
     // "CFBundleShortVersionString", or "CFBundleVersion" when there is none.

@@ -1,8 +1,8 @@
 #include "bundle/StringsTable.h"
 
 #include "plist/PropertyList.h"
+#include "storage/StoredFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QVariantMap>
 
@@ -282,15 +282,12 @@ Result<StringsTable> StringsTable::parse(const QByteArray& bytes)
 
 Result<StringsTable> StringsTable::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<StringsTable>::failure(u"cannot read %1: %2"_s.arg(path, file.errorString()));
-    if (file.size() > maxBytes)
-        return Result<StringsTable>::failure(u"%1 is larger than %2 bytes"_s.arg(path).arg(maxBytes));
-    // Read one byte past the limit, so a file that grows (or a device that
-    // reports no size) is still caught.
-    const QByteArray bytes = file.read(maxBytes + 1);
-    Result<StringsTable> table = parse(bytes);
+    const StoredFile::Read read = StoredFile::read(path, maxBytes);
+    if (read.state == StoredFile::State::Missing)
+        return Result<StringsTable>::failure(u"cannot read %1: no such file"_s.arg(path));
+    if (read.state != StoredFile::State::Good)
+        return Result<StringsTable>::failure(read.reason);
+    Result<StringsTable> table = parse(read.bytes);
     if (!table)
         return Result<StringsTable>::failure(u"%1: %2"_s.arg(path, table.error()));
     return table;

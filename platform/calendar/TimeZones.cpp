@@ -1,9 +1,9 @@
 #include "calendar/TimeZones.h"
 
+#include "storage/StoredFile.h"
+
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -61,10 +61,8 @@ bool isExcludedName(QStringView name)
 
 bool isZoneFile(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(4) == "TZif";
+    const Result<QByteArray> head = StoredFile::readHead(path, 4);
+    return head && *head == "TZif";
 }
 
 QTimeZone effective(const QTimeZone& zone)

@@ -41,7 +41,8 @@ public:
     virtual Status startProgram(const QString& program, const QStringList& arguments) = 0;
 
     // The desktop's own services (QDesktopServices, which starts xdg-open
-    // with an argument list, never through a shell).
+    // with an argument list, never through a shell). For main() and the
+    // plug-in factories, which hand them on; nothing else asks for them.
     static DesktopServices& system();
 
     // Whether openAddress() would hand address on (the scheme and host rule

@@ -1,11 +1,8 @@
 #include "QuestionPanel.h"
 
+#include "dialogs/DialogsLog.h"
+#include "dialogs/MessageBox.h"
 #include "log/Log.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -18,39 +15,11 @@ public:
     void ask(const QString& title, const QString& text, const QString& yes, const QString& no, QObject* context,
              Done done) override
     {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            logLine(u"The question \"%1\" cannot be shown: no graphical session"_s.arg(title));
+        const MessageBoxRequest request{QMessageBox::Question, title, text, {yes, no}, nullptr};
+        if (!openMessageBox(request, context, [done](int index) { done(index == 0 ? Answer::Yes : Answer::No); })) {
+            logLine(lcDialogs(), u"The question \"%1\" cannot be shown: no graphical session"_s.arg(title));
             done(Answer::NotShown);
-            return;
         }
-        auto* box = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::NoButton);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowFlag(Qt::WindowStaysOnTopHint);
-        // Not modal (set again just before showing, since message boxes make
-        // themselves modal): the menu-bar server keeps serving the bar while
-        // it is up.
-        QPushButton* yesButton = box->addButton(yes, QMessageBox::YesRole);
-        box->addButton(no, QMessageBox::NoRole);
-        box->setDefaultButton(yesButton);
-        box->setEscapeButton(box->buttons().constLast());
-
-        QPointer<QMessageBox> guarded(box);
-        QObject::connect(box, &QMessageBox::finished, context ? context : box, [box, yesButton, done] {
-            done(box->clickedButton() == yesButton ? Answer::Yes : Answer::No);
-        });
-        if (context)
-            QObject::connect(context, &QObject::destroyed, box, [guarded] {
-                if (!guarded)
-                    return;
-                // Nobody is left to take the answer.
-                QObject::disconnect(guarded, &QMessageBox::finished, nullptr, nullptr);
-                guarded->close();
-            });
-        box->setModal(false);
-        box->show();
-        box->raise();
-        box->activateWindow();
     }
 };
 

@@ -31,7 +31,9 @@ public:
     virtual void ask(const QString& title, const QString& text, const QString& yes, const QString& no,
                      QObject* context, Done done) = 0;
 
-    // Panels of the process's Qt widgets.
+    // Panels of the process's Qt widgets. For main() and the plug-in
+    // factories, which hand them on; nothing else asks for them (tests hand
+    // in a RecordingQuestionPanel).
     static QuestionPanel& system();
 };
 

@@ -15,21 +15,12 @@ public:
     }
 };
 
-const KeyboardState* installed = nullptr;
-
 } // namespace
 
-const KeyboardState& KeyboardState::current()
+KeyboardState& KeyboardState::system()
 {
-    static const SystemKeyboardState system;
-    return installed ? *installed : system;
-}
-
-const KeyboardState* KeyboardState::install(const KeyboardState* state)
-{
-    const KeyboardState* previous = installed;
-    installed = state;
-    return previous;
+    static SystemKeyboardState state;
+    return state;
 }
 
 } // namespace tovana

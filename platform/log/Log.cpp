@@ -2,19 +2,17 @@
 
 int myDebug = 0;
 
-Q_LOGGING_CATEGORY(lcTovana, "tovana")
-
 namespace tovana {
 
-void logLine(const QString& line)
+void logLine(const QLoggingCategory& category, const QString& line)
 {
-    qCInfo(lcTovana).noquote() << line;
+    qCInfo(category).noquote() << line;
 }
 
-void debugLine(const QString& line, int minimumLevel)
+void debugLine(const QLoggingCategory& category, const QString& line, int minimumLevel)
 {
     if (debugEnabled(minimumLevel))
-        qCInfo(lcTovana).noquote() << line;
+        qCInfo(category).noquote() << line;
 }
 
 } // namespace tovana

@@ -1,41 +1,55 @@
 #include "CoreMenuExtra.h"
 
 #include "MenuBarClient.h"
+#include "MenuBarLog.h"
 
-#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QObject>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-Q_LOGGING_CATEGORY(lcCoreMenuExtra, "tovana.menubar.client")
-
-} // namespace
-
-int CoreMenuExtraAddMenuExtra(const QUrl& bundleFileUrl, int position)
+void CoreMenuExtraAddMenuExtra(const QUrl& bundleFileUrl, int position, QObject* context,
+                               MenuExtraStatusHandler done)
 {
+    if (!context || !done) {
+        qCWarning(lcMenuBarClient) << "CoreMenuExtraAddMenuExtra needs a context object and a handler";
+        return;
+    }
     if (!bundleFileUrl.isLocalFile()) {
-        qCWarning(lcCoreMenuExtra).noquote()
+        qCWarning(lcMenuBarClient).noquote()
             << u"Menu extras are added by the file address of their bundle, not \"%1\""_s.arg(bundleFileUrl.toString());
-        return int(tovana::MenuBarStatus::BadRequest);
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(int(tovana::MenuBarStatus::BadRequest)); }, Qt::QueuedConnection);
+        return;
     }
     QString path = bundleFileUrl.toLocalFile();
     // File addresses of folders often end in '/'.
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
-    return int(tovana::MenuBarClient().addMenuExtra(path, position));
+    tovana::MenuBarClient().addMenuExtra(path, position, context,
+                                         [done = std::move(done)](tovana::MenuBarStatus status) { done(int(status)); });
 }
 
-int CoreMenuExtraGetMenuExtra(const QString& identifier, MenuExtraRef* ref)
+void CoreMenuExtraGetMenuExtra(const QString& identifier, QObject* context, MenuExtraRefHandler done)
 {
-    const tovana::MenuBarStatus status = tovana::MenuBarClient().getMenuExtra(identifier);
-    if (ref)
-        ref->identifier = status == tovana::MenuBarStatus::Ok ? identifier : QString();
-    return int(status);
+    if (!context || !done) {
+        qCWarning(lcMenuBarClient) << "CoreMenuExtraGetMenuExtra needs a context object and a handler";
+        return;
+    }
+    tovana::MenuBarClient().getMenuExtra(identifier, context,
+                                         [identifier, done = std::move(done)](tovana::MenuBarStatus status) {
+                                             const bool loaded = status == tovana::MenuBarStatus::Ok;
+                                             done(int(status), MenuExtraRef{loaded ? identifier : QString()});
+                                         });
 }
 
-int CoreMenuExtraRemoveMenuExtra(const MenuExtraRef& ref)
+void CoreMenuExtraRemoveMenuExtra(const MenuExtraRef& ref, QObject* context, MenuExtraStatusHandler done)
 {
-    return int(tovana::MenuBarClient().removeMenuExtra(ref.identifier));
+    if (!context || !done) {
+        qCWarning(lcMenuBarClient) << "CoreMenuExtraRemoveMenuExtra needs a context object and a handler";
+        return;
+    }
+    tovana::MenuBarClient().removeMenuExtra(ref.identifier, context,
+                                            [done = std::move(done)](tovana::MenuBarStatus status) { done(int(status)); });
 }

@@ -1,24 +1,27 @@
 #include "MenuBarClient.h"
 
+#include "MenuBarLog.h"
 #include "MenuBarNames.h"
+
+#include "core/GuiThread.h"
+#include "log/Log.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 
 using namespace Qt::StringLiterals;
 
+Q_LOGGING_CATEGORY(lcMenuBarClient, "tovana.menubar.client")
+
 namespace tovana {
 
 namespace {
-
-// Debug lines (a poll that found no server) are off unless asked for.
-Q_LOGGING_CATEGORY(lcMenuBarClient, "tovana.menubar.client", QtInfoMsg)
 
 // A private connection per bus address: the process's shared session
 // connection may deliver a new connection's first messages out of order with
@@ -52,18 +55,17 @@ struct Reply {
     QString error;
 };
 
-Reply callServer(const QString& busAddress, const QString& method, const QList<QVariant>& arguments, int timeoutMs)
+QDBusMessage serverCall(const QString& method, const QList<QVariant>& arguments)
 {
-    Reply reply;
-    QDBusConnection connection = connectionTo(busAddress);
-    if (!connection.isConnected()) {
-        reply.error = u"no session bus"_s;
-        return reply;
-    }
     QDBusMessage message = QDBusMessage::createMethodCall(menuBarNames::busName(), menuBarNames::objectPath(),
                                                           menuBarNames::interfaceName(), method);
     message.setArguments(arguments);
-    const QDBusMessage answer = connection.call(message, QDBus::Block, timeoutMs);
+    return message;
+}
+
+Reply replyFrom(const QDBusMessage& answer)
+{
+    Reply reply;
     if (answer.type() != QDBusMessage::ReplyMessage) {
         reply.error = answer.errorMessage().isEmpty() ? answer.errorName() : answer.errorMessage();
         return reply;
@@ -73,10 +75,58 @@ Reply callServer(const QString& busAddress, const QString& method, const QList<Q
     return reply;
 }
 
+// The caller has checked that it may wait.
+Reply callServerBlocking(const QString& busAddress, const QString& method, const QList<QVariant>& arguments,
+                         int timeoutMs)
+{
+    QDBusConnection connection = connectionTo(busAddress);
+    if (!connection.isConnected()) {
+        Reply reply;
+        reply.error = u"no session bus"_s;
+        return reply;
+    }
+    return replyFrom(connection.call(serverCall(method, arguments), QDBus::Block, timeoutMs));
+}
+
+void answerLater(QObject* context, std::function<void()> answer)
+{
+    QMetaObject::invokeMethod(context, std::move(answer), Qt::QueuedConnection);
+}
+
+void callServer(const QString& busAddress, const QString& method, const QList<QVariant>& arguments, int timeoutMs,
+                QObject* context, std::function<void(const Reply&)> done)
+{
+    QDBusConnection connection = connectionTo(busAddress);
+    if (!connection.isConnected()) {
+        answerLater(context, [done = std::move(done)] {
+            Reply reply;
+            reply.error = u"no session bus"_s;
+            done(reply);
+        });
+        return;
+    }
+    // The watcher is the context's child: once the context goes, so does the
+    // answer.
+    auto* watcher =
+        new QDBusPendingCallWatcher(connection.asyncCall(serverCall(method, arguments), timeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(replyFrom(watcher->reply()));
+    });
+}
+
+bool usable(QObject* context, const MenuBarClient::StatusHandler& done)
+{
+    if (context && done)
+        return true;
+    qCWarning(lcMenuBarClient) << "a call to the menu-bar server needs a context object and a handler";
+    return false;
+}
+
 MenuBarStatus statusFrom(const Reply& reply, const QString& method)
 {
     if (!reply.answered) {
-        qCDebug(lcMenuBarClient).noquote() << u"The menu-bar server did not answer %1: %2"_s.arg(method, reply.error);
+        debugLine(lcMenuBarClient(), u"The menu-bar server did not answer %1: %2"_s.arg(method, reply.error));
         return MenuBarStatus::NoServer;
     }
     bool ok = false;
@@ -90,32 +140,71 @@ MenuBarStatus statusFrom(const Reply& reply, const QString& method)
 
 } // namespace
 
-MenuBarStatus MenuBarClient::addMenuExtra(const QString& bundlePath, int position) const
+void MenuBarClient::addMenuExtra(const QString& bundlePath, int position, QObject* context, StatusHandler done) const
 {
+    if (!usable(context, done))
+        return;
+    if (bundlePath.isEmpty() || !QDir::isAbsolutePath(bundlePath))
+        return answerLater(context, [done] { done(MenuBarStatus::BadRequest); });
+    callServer(m_busAddress, u"AddMenuExtra"_s, {bundlePath, position}, addTimeoutMs, context,
+               [done](const Reply& reply) { done(statusFrom(reply, u"AddMenuExtra"_s)); });
+}
+
+MenuBarStatus MenuBarClient::addMenuExtraBlocking(const QString& bundlePath, int position) const
+{
+    if (!refuseOnGuiThread("MenuBarClient::addMenuExtraBlocking"))
+        return MenuBarStatus::WrongThread;
     if (bundlePath.isEmpty() || !QDir::isAbsolutePath(bundlePath))
         return MenuBarStatus::BadRequest;
-    return statusFrom(callServer(m_busAddress, u"AddMenuExtra"_s, {bundlePath, position}, addTimeoutMs),
+    return statusFrom(callServerBlocking(m_busAddress, u"AddMenuExtra"_s, {bundlePath, position}, addTimeoutMs),
                       u"AddMenuExtra"_s);
 }
 
-MenuBarStatus MenuBarClient::getMenuExtra(const QString& identifier) const
+void MenuBarClient::getMenuExtra(const QString& identifier, QObject* context, StatusHandler done) const
 {
+    if (!usable(context, done))
+        return;
     if (identifier.isEmpty())
-        return MenuBarStatus::BadRequest;
-    return statusFrom(callServer(m_busAddress, u"GetMenuExtra"_s, {identifier}, callTimeoutMs), u"GetMenuExtra"_s);
+        return answerLater(context, [done] { done(MenuBarStatus::BadRequest); });
+    callServer(m_busAddress, u"GetMenuExtra"_s, {identifier}, callTimeoutMs, context,
+               [done](const Reply& reply) { done(statusFrom(reply, u"GetMenuExtra"_s)); });
 }
 
-MenuBarStatus MenuBarClient::removeMenuExtra(const QString& identifier) const
+MenuBarStatus MenuBarClient::getMenuExtraBlocking(const QString& identifier) const
 {
+    if (!refuseOnGuiThread("MenuBarClient::getMenuExtraBlocking"))
+        return MenuBarStatus::WrongThread;
     if (identifier.isEmpty())
         return MenuBarStatus::BadRequest;
-    return statusFrom(callServer(m_busAddress, u"RemoveMenuExtra"_s, {identifier}, callTimeoutMs),
+    return statusFrom(callServerBlocking(m_busAddress, u"GetMenuExtra"_s, {identifier}, callTimeoutMs),
+                      u"GetMenuExtra"_s);
+}
+
+void MenuBarClient::removeMenuExtra(const QString& identifier, QObject* context, StatusHandler done) const
+{
+    if (!usable(context, done))
+        return;
+    if (identifier.isEmpty())
+        return answerLater(context, [done] { done(MenuBarStatus::BadRequest); });
+    callServer(m_busAddress, u"RemoveMenuExtra"_s, {identifier}, callTimeoutMs, context,
+               [done](const Reply& reply) { done(statusFrom(reply, u"RemoveMenuExtra"_s)); });
+}
+
+MenuBarStatus MenuBarClient::removeMenuExtraBlocking(const QString& identifier) const
+{
+    if (!refuseOnGuiThread("MenuBarClient::removeMenuExtraBlocking"))
+        return MenuBarStatus::WrongThread;
+    if (identifier.isEmpty())
+        return MenuBarStatus::BadRequest;
+    return statusFrom(callServerBlocking(m_busAddress, u"RemoveMenuExtra"_s, {identifier}, callTimeoutMs),
                       u"RemoveMenuExtra"_s);
 }
 
-Result<QList<LoadedMenuExtra>> MenuBarClient::listMenuExtras() const
+Result<QList<LoadedMenuExtra>> MenuBarClient::listMenuExtrasBlocking() const
 {
-    const Reply reply = callServer(m_busAddress, u"ListMenuExtras"_s, {}, callTimeoutMs);
+    if (const Status allowed = refuseOnGuiThread("MenuBarClient::listMenuExtrasBlocking"); !allowed)
+        return Result<QList<LoadedMenuExtra>>::failure(allowed.error());
+    const Reply reply = callServerBlocking(m_busAddress, u"ListMenuExtras"_s, {}, callTimeoutMs);
     if (!reply.answered)
         return Result<QList<LoadedMenuExtra>>::failure(u"the menu-bar server did not answer: "_s + reply.error);
     const QStringList identifiers = reply.arguments.value(0).toStringList();
@@ -132,9 +221,11 @@ Result<QList<LoadedMenuExtra>> MenuBarClient::listMenuExtras() const
     return extras;
 }
 
-Result<QString> MenuBarClient::menuText() const
+Result<QString> MenuBarClient::menuTextBlocking() const
 {
-    const Reply reply = callServer(m_busAddress, u"PrintMenus"_s, {}, headlessTimeoutMs);
+    if (const Status allowed = refuseOnGuiThread("MenuBarClient::menuTextBlocking"); !allowed)
+        return Result<QString>::failure(allowed.error());
+    const Reply reply = callServerBlocking(m_busAddress, u"PrintMenus"_s, {}, headlessTimeoutMs);
     if (!reply.answered)
         return Result<QString>::failure(u"the menu-bar server did not answer: "_s + reply.error);
     if (reply.arguments.size() != 1 || reply.arguments[0].typeId() != QMetaType::QString)
@@ -142,11 +233,13 @@ Result<QString> MenuBarClient::menuText() const
     return reply.arguments[0].toString();
 }
 
-MenuBarStatus MenuBarClient::snapshot(const QString& pngPath) const
+MenuBarStatus MenuBarClient::snapshotBlocking(const QString& pngPath) const
 {
+    if (!refuseOnGuiThread("MenuBarClient::snapshotBlocking"))
+        return MenuBarStatus::WrongThread;
     if (pngPath.isEmpty() || !QDir::isAbsolutePath(pngPath))
         return MenuBarStatus::BadRequest;
-    return statusFrom(callServer(m_busAddress, u"Snapshot"_s, {pngPath}, headlessTimeoutMs), u"Snapshot"_s);
+    return statusFrom(callServerBlocking(m_busAddress, u"Snapshot"_s, {pngPath}, headlessTimeoutMs), u"Snapshot"_s);
 }
 
 QString describeMenuBarStatus(MenuBarStatus status)
@@ -164,6 +257,8 @@ QString describeMenuBarStatus(MenuBarStatus status)
         return u"the request is not well formed"_s;
     case MenuBarStatus::Failed:
         return u"the menu-bar server could not do it"_s;
+    case MenuBarStatus::WrongThread:
+        return u"a call that waits was made on the GUI thread"_s;
     }
     return u"unknown status %1"_s.arg(int(status));
 }

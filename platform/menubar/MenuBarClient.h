@@ -7,6 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace tovana {
 
 // What the menu-bar server's calls answer. 0 is success, as the main
@@ -18,6 +22,9 @@ enum class MenuBarStatus : int {
     Refused = 3,    // the bundle could not be loaded, or the server refused it
     BadRequest = 4, // an empty identifier, a relative or non-file bundle address
     Failed = 5,     // the server could not do it (e.g. write the snapshot)
+    // A call that waits was made on the GUI thread (a programming error):
+    // refused at once, nothing was asked of the server.
+    WrongThread = 6,
 };
 
 // One extra the server has loaded, in bar order.
@@ -28,15 +35,21 @@ struct LoadedMenuExtra {
 };
 
 // Calls to the menu-bar server on the session bus (bus name, object and
-// interface in MenuBarNames.h).
+// interface in MenuBarNames.h), each bounded by a timeout (below): when no
+// server answers in time the answer is NoServer (or a failure).
 //
-// Every call is blocking with a bounded timeout (below) and handles no events
-// meanwhile; when no server answers, it returns NoServer (or a failure)
-// rather than waiting. The calls go over a private connection of this
+// Each call comes in two forms. The asynchronous one never waits: its
+// handler runs later on the calling thread (the main thread), never before
+// the call returns and not once context is gone. The *Blocking() one waits
+// for the answer and handles no events meanwhile: it is for worker threads
+// and command-line programs, and on the GUI thread it is refused at once
+// (WrongThread, or a failure). The calls go over a private connection of this
 // process, one per bus address, so they are never reordered with other
-// traffic of the process. Safe from any thread.
+// traffic of the process. The blocking forms are safe from any thread.
 class TOVANA_MENUBAR_EXPORT MenuBarClient {
 public:
+    using StatusHandler = std::function<void(MenuBarStatus)>;
+
     static constexpr int addTimeoutMs = 5000;   // the server loads the plug-in before it answers
     static constexpr int callTimeoutMs = 2000;  // finding, removing, listing
     static constexpr int headlessTimeoutMs = 5000; // snapshots and menu texts
@@ -50,20 +63,25 @@ public:
     // Asks the server to load the bundle at bundlePath (absolute). Positions
     // order the extras from left to right; equal positions keep the order
     // they were added in. Ok also when that identifier was loaded already.
-    MenuBarStatus addMenuExtra(const QString& bundlePath, int position) const;
+    void addMenuExtra(const QString& bundlePath, int position, QObject* context, StatusHandler done) const;
+    MenuBarStatus addMenuExtraBlocking(const QString& bundlePath, int position) const;
     // Ok when the extra of that bundle identifier is loaded.
-    MenuBarStatus getMenuExtra(const QString& identifier) const;
+    void getMenuExtra(const QString& identifier, QObject* context, StatusHandler done) const;
+    MenuBarStatus getMenuExtraBlocking(const QString& identifier) const;
     // Removes that extra (willUnload, delete) and forgets it for the next start.
-    MenuBarStatus removeMenuExtra(const QString& identifier) const;
+    void removeMenuExtra(const QString& identifier, QObject* context, StatusHandler done) const;
+    MenuBarStatus removeMenuExtraBlocking(const QString& identifier) const;
 
-    Result<QList<LoadedMenuExtra>> listMenuExtras() const;
+    // What the command line asks (tovana-menubar --list, --print-menus,
+    // --snapshot), in the waiting form only.
+    Result<QList<LoadedMenuExtra>> listMenuExtrasBlocking() const;
     // Each extra with its title, accessible name, tool tip and menu, as
     // indented text (what `tovana-menubar --print-menus` prints).
-    Result<QString> menuText() const;
+    Result<QString> menuTextBlocking() const;
     // Writes the bar as a PNG file at pngPath (absolute), as the server
     // draws it: the full width of the bar, MenuExtra::barThickness() high
     // (times the screen's device pixel ratio).
-    MenuBarStatus snapshot(const QString& pngPath) const;
+    MenuBarStatus snapshotBlocking(const QString& pngPath) const;
 
 private:
     QString m_busAddress;

@@ -12,6 +12,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcMenuBar, "tovana.menubar")
+
+} // namespace
+
 namespace tovana {
 
 MenuExtra::MenuExtra(const QString& bundlePath, QObject* parent)
@@ -20,7 +26,8 @@ MenuExtra::MenuExtra(const QString& bundlePath, QObject* parent)
     if (const Result<Bundle> bundle = Bundle::atPath(bundlePath))
         m_bundleIdentifier = bundle->identifier();
     else
-        logLine(u"Menu extra made from \"%1\", which is not a readable bundle: %2"_s.arg(bundlePath, bundle.error()));
+        logLine(lcMenuBar(),
+                u"Menu extra made from \"%1\", which is not a readable bundle: %2"_s.arg(bundlePath, bundle.error()));
 }
 
 MenuExtra::MenuExtra(const QString& bundlePath, const QString& bundleIdentifier, QObject* parent)

@@ -2,6 +2,8 @@
 
 #include "MenuExtra.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,17 +32,93 @@ QRectF centred(const QSizeF& size, const QRectF& in)
                   size.width(), size.height());
 }
 
+// What screen readers see of an extra (or a status item) in the bar: a menu
+// button named by the extra's accessible name, described by its tool tip,
+// whose press opens its menu. Qt would make it a plain widget, which AT-SPI
+// reads as a "filler" that nothing can operate.
+class MenuExtraViewAccessible : public QAccessibleWidget {
+public:
+    explicit MenuExtraViewAccessible(MenuExtraView* view) : QAccessibleWidget(view, QAccessible::ButtonMenu) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const MenuExtra* extra = menuExtra();
+        const bool down = extra && extra->isMenuDown();
+        state.hasPopup = true;
+        state.expandable = true;
+        state.expanded = down;
+        state.collapsed = !down;
+        return state;
+    }
+
+    QString text(QAccessible::Text which) const override
+    {
+        // Qt reads the tool tip only as a widget's tool tip; a person wants
+        // it as the description too.
+        if (which == QAccessible::Description && widget()->accessibleDescription().isEmpty())
+            return widget()->toolTip();
+        return QAccessibleWidget::text(which);
+    }
+
+    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
+
+    void doAction(const QString& action) override
+    {
+        // As a click would, but whatever the view makes of clicks: the menu
+        // opens, and the call returns at once.
+        if (action != pressAction() && action != showMenuAction())
+            return;
+        if (MenuExtra* extra = menuExtra())
+            extra->popUpMenu();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    MenuExtra* menuExtra() const
+    {
+        auto* view = qobject_cast<MenuExtraView*>(widget());
+        return view ? view->menuExtra() : nullptr;
+    }
+};
+
+QAccessibleInterface* accessibleForView(const QString& className, QObject* object)
+{
+    if (className != QLatin1StringView(MenuExtraView::staticMetaObject.className()))
+        return nullptr;
+    auto* view = qobject_cast<MenuExtraView*>(object);
+    return view ? new MenuExtraViewAccessible(view) : nullptr;
+}
+
 } // namespace
 
 MenuExtraView::MenuExtraView(MenuExtra* extra, QWidget* parent)
     : QWidget(parent), m_extra(extra)
 {
+    // Before any view is asked for its interface: Qt keeps the first one.
+    static const bool accessible = [] {
+        QAccessible::installFactory(&accessibleForView);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     if (extra) {
         connect(extra, &MenuExtra::changed, this, &MenuExtraView::followExtra);
-        connect(extra, &MenuExtra::menuWillOpen, this, [this] { update(); });
-        connect(extra, &MenuExtra::menuDidClose, this, [this] { update(); });
+        connect(extra, &MenuExtra::menuWillOpen, this, &MenuExtraView::followMenu);
+        connect(extra, &MenuExtra::menuDidClose, this, &MenuExtraView::followMenu);
     }
     followExtra();
+}
+
+void MenuExtraView::followMenu()
+{
+    update();
+    // Screen readers say "expanded" and "collapsed" as the menu comes and goes.
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MenuExtraView::followExtra()

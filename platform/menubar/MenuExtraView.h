@@ -30,6 +30,11 @@ struct MenuExtraMouseEvent {
 // barThickness() as its fixed size, the extra's tool tip and accessible name,
 // and repaints; it also repaints when the menu opens or closes.
 //
+// Screen readers see the view as a menu button (QAccessible::ButtonMenu)
+// named by the extra's accessible name and described by its tool tip, with
+// the press and show-menu actions, which open the menu as popUpMenu() does;
+// it is expanded while the menu is down.
+//
 // Click counting: presses of the same button within the platform's
 // double-click interval and distance count up (1, 2, 3, ...); a release
 // carries the count of the press before it. While the extra's menu is down, a
@@ -75,6 +80,7 @@ private:
     friend class MenuExtra;
 
     void followExtra();
+    void followMenu();
     void press(QMouseEvent* event, const QPointF& localPosition, bool doubleClick = false);
     void release(QMouseEvent* event, const QPointF& localPosition);
     MenuExtraMouseEvent describe(QMouseEvent* event, const QPointF& localPosition) const;

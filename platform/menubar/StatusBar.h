@@ -42,10 +42,10 @@ private:
     bool m_highlightMode = false;
 };
 
-// The status items in the bar, one set per process. It lives in the shared
-// menu-bar library, so the server and every plug-in reach the same one; all
-// on the main thread, and only while the application object exists (the bar
-// is its child).
+// The status items in the bar. The server's bar is the process's one
+// (system()), in the shared menu-bar library, so the server and every plug-in
+// reach the same one; the plug-in factories hand it to the extras they make,
+// and tests make bars of their own. All on the main thread.
 //
 // The server shows the items left of all menu extras, in the order items()
 // answers, and arranges the bar again on itemsChanged() and on each item's
@@ -54,6 +54,11 @@ class TOVANA_MENUBAR_EXPORT StatusBar : public QObject {
     Q_OBJECT
 
 public:
+    // A bar of its own (for tests).
+    explicit StatusBar(QObject* parent = nullptr);
+    // The process's bar, a child of the application object, so it lives only
+    // while that object does. For the server's main() and the plug-in
+    // factories, which hand it on; nothing else asks for it.
     static StatusBar& system();
 
     // Deletes the items still in the bar.
@@ -79,7 +84,6 @@ signals:
     void itemsChanged();
 
 private:
-    explicit StatusBar(QObject* parent);
     void deleteRemoved();
 
     QList<QPointer<StatusItem>> m_items;   // left to right

@@ -1,7 +1,7 @@
 #include "network/NetlinkNetworkSource.h"
 
-#include "log/Log.h"
 #include "network/NetlinkParser.h"
+#include "network/NetworkLog.h"
 
 #include <QSocketNotifier>
 
@@ -18,6 +18,8 @@
 #include <cstring>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcNetwork, "tovana.network")
 
 namespace tovana {
 
@@ -50,7 +52,7 @@ void forEachAddress(Visit visit)
 {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
-        logLine(u"Cannot list network addresses: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
+        logLine(lcNetwork(), u"Cannot list network addresses: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
     for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
@@ -115,14 +117,15 @@ void NetlinkNetworkSource::readMessages()
             // ENOBUFS means the kernel dropped messages; the keys already
             // gathered are still worth reporting.
             if (errno != EAGAIN && errno != EWOULDBLOCK)
-                logLine(u"Reading network changes failed: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
+                logLine(lcNetwork(),
+                        u"Reading network changes failed: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
             break;
         }
         if (sender.nl_pid != 0)
             continue; // only the kernel speaks for the network configuration
         const auto parsed = parseNetlinkMessages(QByteArray::fromRawData(buffer.constData(), qsizetype(got)));
         if (!parsed) {
-            logLine(u"Ignoring a damaged network-change message: %1"_s.arg(parsed.error()));
+            logLine(lcNetwork(), u"Ignoring a damaged network-change message: %1"_s.arg(parsed.error()));
             continue;
         }
         changes.insert(changes.end(), parsed->begin(), parsed->end());

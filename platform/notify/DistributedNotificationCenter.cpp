@@ -1,12 +1,12 @@
 #include "notify/DistributedNotificationCenter.h"
 
+#include "notify/NotifyLog.h"
 #include "plist/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QLoggingCategory>
 #include <QThread>
 
 #include <atomic>
@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcNotify, "tovana.notify")
-
 // Every notification is one broadcast signal, Posted(name, hasObject, object,
 // userInfo): the flag keeps "no object" apart from the empty text, and an empty
 // userInfo means "no dictionary" (no property list is empty).
@@ -27,7 +25,6 @@ QString busInterface() { return u"org.norvane.Tovana.Notifications"_s; }
 QString busMember() { return u"Posted"_s; }
 QString busSignature() { return u"sbsay"_s; }
 
-std::atomic<tovana::DistributedNotificationCenter*> replacementForTesting{nullptr};
 QString privateConnectionName()
 {
     static std::atomic<int> count{0};
@@ -182,10 +179,8 @@ DistributedNotificationCenter::DistributedNotificationCenter() : m_observers(new
 
 DistributedNotificationCenter::~DistributedNotificationCenter() = default;
 
-DistributedNotificationCenter& DistributedNotificationCenter::defaultCenter()
+DistributedNotificationCenter& DistributedNotificationCenter::system()
 {
-    if (auto* replacement = replacementForTesting.load())
-        return *replacement;
     // Never destroyed: the bus connection goes down with the application, and
     // a destructor running after that would reach into it.
     static DistributedNotificationCenter* const centre = [] {
@@ -224,17 +219,6 @@ std::unique_ptr<DistributedNotificationCenter> DistributedNotificationCenter::cr
     std::unique_ptr<DistributedNotificationCenter> centre(new DistributedNotificationCenter);
     centre->m_transport = std::make_unique<LoopbackTransport>(centre.get());
     return centre;
-}
-
-DistributedNotificationCenter::ScopedDefaultForTesting::ScopedDefaultForTesting(
-    DistributedNotificationCenter& replacement)
-    : m_previous(replacementForTesting.exchange(&replacement))
-{
-}
-
-DistributedNotificationCenter::ScopedDefaultForTesting::~ScopedDefaultForTesting()
-{
-    replacementForTesting.store(m_previous);
 }
 
 Status DistributedNotificationCenter::post(const QString& name, const std::optional<QString>& object,

@@ -50,8 +50,9 @@ public:
 
     // The process's centre on the session bus, created on first use (from any
     // thread) and living on the main thread until exit. Needs the application
-    // object.
-    static DistributedNotificationCenter& defaultCenter();
+    // object. For main() and the plug-in factories, which hand it on; nothing
+    // else asks for it.
+    static DistributedNotificationCenter& system();
 
     // A centre of its own on the session bus.
     static std::unique_ptr<DistributedNotificationCenter> createOnSessionBus();
@@ -62,20 +63,6 @@ public:
     // observers only, through the event loop and the same property-list
     // encoding as on the bus. For tests.
     static std::unique_ptr<DistributedNotificationCenter> createInProcess();
-
-    // For tests: while the guard lives, defaultCenter() answers with
-    // `replacement` (typically a createInProcess() centre), so code that posts
-    // on the default centre can be observed without a bus.
-    class ScopedDefaultForTesting {
-    public:
-        explicit ScopedDefaultForTesting(DistributedNotificationCenter& replacement);
-        ~ScopedDefaultForTesting();
-        ScopedDefaultForTesting(const ScopedDefaultForTesting&) = delete;
-        ScopedDefaultForTesting& operator=(const ScopedDefaultForTesting&) = delete;
-
-    private:
-        DistributedNotificationCenter* m_previous;
-    };
 
     // object std::nullopt is "no object", QString() the empty text. Fails
     // without a bus, for an empty name, and for a dictionary that a property

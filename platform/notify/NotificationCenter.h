@@ -31,7 +31,7 @@ namespace tovana {
 //    before the outer one goes on to its next observer.
 //
 // The centre belongs to the thread it lives on (the main thread for the
-// default centre) and must be used only there.
+// process's centre) and must be used only there.
 class NotificationCenter : public QObject {
     Q_OBJECT
 
@@ -41,9 +41,10 @@ public:
     explicit NotificationCenter(QObject* parent = nullptr);
     ~NotificationCenter() override;
 
-    // The process's centre, created on first use; tests make their own
-    // centres instead of sharing this one.
-    static NotificationCenter& defaultCenter();
+    // The process's centre, created on first use. For main() and the plug-in
+    // factories, which hand it on; nothing else asks for it, and tests make
+    // centres of their own.
+    static NotificationCenter& system();
 
     // An empty name observes every name. owner and handler must be set: a
     // missing one is a programming error (asserted, logged and ignored).

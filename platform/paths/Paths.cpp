@@ -82,8 +82,10 @@ QString suiteSounds()
 {
     if (const QString chosen = envOr("TOVANA_SOUNDS_DIR", QString()); !chosen.isEmpty())
         return chosen;
+    // Searched as XDG data is: the user's own data folder first, where an
+    // installation into ~/.local puts them.
     const QStringList dirs = dataDirs();
-    for (const QString& dir : dirs) {
+    for (const QString& dir : QStringList{dataHome()} + dirs) {
         const QString folder = dir + u"/tovana/sounds"_s;
         if (QFileInfo(folder).isDir())
             return folder;

@@ -31,8 +31,9 @@
 // that folder, so they show as the "Users Sounds:" group of the sound lists:
 //   $TOVANA_SOUNDS_DIR when it is set to an absolute path (scripts/run.sh sets
 //   it to <build>/share/tovana/sounds, where the build makes them), else the
-//   first <dir>/tovana/sounds of $XDG_DATA_DIRS that is a folder, else
-//   <first of $XDG_DATA_DIRS>/tovana/sounds.
+//   first <dir>/tovana/sounds of $XDG_DATA_HOME and then $XDG_DATA_DIRS that
+//   is a folder (`cmake --install build --prefix ~/.local` puts them in the
+//   former), else <first of $XDG_DATA_DIRS>/tovana/sounds.
 namespace tovana::Paths {
 
 QString home();

@@ -1,23 +1,17 @@
 #include "plist/PropertyList.h"
 #include "plist/PropertyListReaders.h"
+#include "storage/StoredFile.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -125,7 +119,7 @@ private:
         return false;
     }
     void indent(int depth) { m_out.append(depth, '\t'); }
-    void appendEscaped(const QString& text);
+    bool appendEscaped(QStringView text);
     void appendNumber(const char* begin, const char* end) { m_out.append(begin, end - begin); }
     void appendReal(double value);
     void appendFloat(float value);
@@ -144,26 +138,53 @@ QString XmlWriter::error() const
     return u"the value at /%1 %2"_s.arg(path.join(u'/'), m_reason);
 }
 
-void XmlWriter::appendEscaped(const QString& text)
+// UTF-8 with &, < and > escaped, in one pass that also finds a broken UTF-16
+// sequence (a lone surrogate has no UTF-8 form; writing U+FFFD would change
+// the text silently): false then, and nothing is appended.
+bool XmlWriter::appendEscaped(QStringView text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const char* run = utf8.constData();
-    const char* const end = run + utf8.size();
-    for (const char* p = run; p < end; ++p) {
-        const char* replacement = nullptr;
-        switch (*p) {
-        case '&': replacement = "&amp;"; break;
-        case '<': replacement = "&lt;"; break;
-        case '>': replacement = "&gt;"; break;
-        // Every XML reader turns a raw CR into LF, so it is written as a reference.
-        case '\r': replacement = "&#13;"; break;
-        default: continue;
+    const qsizetype start = m_out.size();
+    // No unit takes more than five bytes ("&amp;", "&#13;"; a pair takes four).
+    m_out.resize(start + 5 * text.size());
+    char* out = m_out.data() + start;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const auto put = [&out](const char* replacement, size_t length) {
+        std::memcpy(out, replacement, length);
+        out += length;
+    };
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            switch (c) {
+            case u'&': put("&amp;", 5); break;
+            case u'<': put("&lt;", 4); break;
+            case u'>': put("&gt;", 4); break;
+            // Every XML reader turns a raw CR into LF, so it is written as a reference.
+            case u'\r': put("&#13;", 5); break;
+            default: *out++ = char(c); break;
+            }
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            if (!QChar::isHighSurrogate(c) || p == end || !QChar::isLowSurrogate(*p)) {
+                m_out.resize(start);
+                return false;
+            }
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         }
-        m_out.append(run, p - run);
-        m_out.append(replacement);
-        run = p + 1;
     }
-    m_out.append(run, end - run);
+    m_out.resize(out - m_out.constData());
+    return true;
 }
 
 void XmlWriter::appendReal(double value)
@@ -235,13 +256,12 @@ bool XmlWriter::write(const QVariant& value, int depth)
         }
         m_out.append("<dict>\n");
         for (auto it = map.begin(); it != map.end(); ++it) {
-            if (!QStringView(it.key()).isValidUtf16()) {
+            indent(depth + 1);
+            m_out.append("<key>");
+            if (!appendEscaped(it.key())) {
                 m_path.append(it.key());
                 return fail(u"has a key with a broken UTF-16 sequence"_s);
             }
-            indent(depth + 1);
-            m_out.append("<key>");
-            appendEscaped(it.key());
             m_out.append("</key>\n");
             if (!write(it.value(), depth + 1)) {
                 m_path.append(it.key());
@@ -281,14 +301,18 @@ bool XmlWriter::write(const QVariant& value, int depth)
         break;
     }
 
-    if (const QString problem = leafProblem(value, kind); !problem.isEmpty())
-        return fail(problem);
+    // Texts are checked as they are written.
+    if (kind != Kind::String) {
+        if (const QString problem = leafProblem(value, kind); !problem.isEmpty())
+            return fail(problem);
+    }
     indent(depth);
     char buffer[32];
     switch (kind) {
     case Kind::String:
         m_out.append("<string>");
-        appendEscaped(held<QString>(value));
+        if (!appendEscaped(held<QString>(value)))
+            return fail(leafProblem(value, kind));
         m_out.append("</string>\n");
         break;
     case Kind::Boolean:
@@ -335,16 +359,6 @@ bool XmlWriter::write(const QVariant& value, int depth)
     return true;
 }
 
-// The rename is only durable once the folder's entry is on disk too.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 Result<QVariant> parse(const QByteArray& bytes, const Limits& limits)
@@ -383,17 +397,17 @@ Result<QByteArray> toXml(const QVariant& value)
 
 Result<QVariant> readFile(const QString& path, const Limits& limits)
 {
-    QFile file(path);
-    if (!file.exists())
+    const StoredFile::Read read = StoredFile::read(path, std::max<qsizetype>(limits.maxBytes, 0));
+    switch (read.state) {
+    case StoredFile::State::Good:
+        break;
+    case StoredFile::State::Missing:
         return Result<QVariant>::failure(u"%1: no such file"_s.arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QVariant>::failure(u"%1: %2"_s.arg(path, file.errorString()));
-    // One byte past the limit is enough to know the file is too large.
-    const qsizetype wanted = limits.maxBytes < std::numeric_limits<qsizetype>::max() ? limits.maxBytes + 1 : limits.maxBytes;
-    const QByteArray bytes = file.read(std::max<qsizetype>(wanted, 1));
-    if (file.error() != QFileDevice::NoError)
-        return Result<QVariant>::failure(u"%1: %2"_s.arg(path, file.errorString()));
-    Result<QVariant> result = parse(bytes, limits);
+    case StoredFile::State::Damaged:
+    case StoredFile::State::Unreadable:
+        return Result<QVariant>::failure(read.reason);
+    }
+    Result<QVariant> result = parse(read.bytes, limits);
     if (!result)
         return Result<QVariant>::failure(u"%1: %2"_s.arg(path, result.error()));
     return result;
@@ -406,27 +420,9 @@ Status writeFile(const QString& path, const QVariant& value)
     const Result<QByteArray> xml = toXml(value);
     if (!xml)
         return Status::failure(u"%1: not written: %2"_s.arg(path, xml.error()));
-
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Status::failure(u"%1: not written: cannot create the folder %2"_s.arg(path, folder));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(u"%1: not written: %2"_s.arg(path, file.errorString()));
-    if (file.write(*xml) != xml->size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Status::failure(u"%1: not written: %2"_s.arg(path, reason));
-    }
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return Status::failure(u"%1: not written: %2"_s.arg(path, reason));
-    }
-    if (!file.commit())
-        return Status::failure(u"%1: not written: %2"_s.arg(path, file.errorString()));
-    syncFolder(folder);
+    const Result<FileStamp> written = StoredFile::replace(path, *xml);
+    if (!written)
+        return Status::failure(written.error());
     return {};
 }
 

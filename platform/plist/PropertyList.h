@@ -55,13 +55,17 @@ Result<QVariant> parse(const QByteArray& bytes, const Limits& limits = {});
 // other control characters are written raw, as the original platform does.
 Result<QByteArray> toXml(const QVariant& value);
 
-// Reads a file in either format. A missing file fails with a reason that
-// names the path.
+// Reads a file in either format, through StoredFile: only a regular file is
+// read (anything else fails at once, without blocking), and at most
+// limits.maxBytes of it. Failures (a missing file included) give a reason
+// that names the path.
 Result<QVariant> readFile(const QString& path, const Limits& limits = {});
 
-// Writes value as an XML property list: to a temporary file beside path,
-// flushed, then renamed over path, so a reader sees either the old file or the
-// new one and never half of one. Creates missing parent folders.
+// Writes value as an XML property list with StoredFile::replace(): to a
+// temporary file beside path, flushed to the disk, then renamed over path, so
+// a reader sees either the old file or the new one and never half of one.
+// Creates missing parent folders; a path that holds something other than a
+// regular file is refused and left alone.
 Status writeFile(const QString& path, const QVariant& value);
 
 // Whether a QVariant holds one of the types above (recursively).

@@ -229,16 +229,11 @@ bool BinaryReader::readScalar(quint64 index, quint8 marker, quint64 at, Entry& e
             QChar* out = text.data();
             for (quint64 i = 0; i < count; ++i)
                 out[i] = QChar(char16_t(bigEndian(at + 2 * i, 2)));
-            // A lone surrogate would make the text impossible to write back
-            // out, so it is replaced once here.
-            if (!QStringView(text).isValidUtf16()) {
-                for (qsizetype i = 0; i < text.size(); ++i) {
-                    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                        ++i;
-                    else if (text[i].isSurrogate())
-                        text[i] = QChar::ReplacementCharacter;
-                }
-            }
+            // A lone surrogate has no form a writer can put back, so taking
+            // it would change the text silently on the next write; the XML
+            // reader refuses it too.
+            if (!QStringView(text).isValidUtf16())
+                return fail(u"object %1 is a text with a broken UTF-16 sequence"_s.arg(index));
             entry.value = QVariant(std::move(text));
         }
         return true;

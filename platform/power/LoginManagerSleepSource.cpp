@@ -1,7 +1,10 @@
 #include "power/LoginManagerSleepSource.h"
 
+#include "notify/BusNameOwner.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
 
 using namespace Qt::StringLiterals;
 
@@ -21,40 +24,66 @@ LoginManagerSleepSource::LoginManagerSleepSource(QObject* parent)
 }
 
 LoginManagerSleepSource::LoginManagerSleepSource(const QDBusConnection& bus, QObject* parent)
-    : SleepWakeSource(parent), m_bus(std::make_unique<QDBusConnection>(bus))
+    : SleepWakeSource(parent),
+      m_bus(std::make_unique<QDBusConnection>(bus)),
+      m_loginManager(new BusNameOwner(*m_bus, service, this))
 {
 }
 
 LoginManagerSleepSource::~LoginManagerSleepSource() = default;
 
-Status LoginManagerSleepSource::start()
+void LoginManagerSleepSource::start(QObject* context, StartHandler done)
 {
+    const auto answer = [this, context, done = std::move(done)](const Status& status) {
+        answerLater(this, context, done, status);
+    };
     if (m_started)
-        return {};
+        return answer({});
     if (!m_bus->isConnected())
-        return Status::failure(u"no system bus: %1"_s.arg(m_bus->lastError().message()));
-    QDBusConnectionInterface* daemon = m_bus->interface();
-    if (!daemon || !daemon->isServiceRegistered(service).value())
-        return Status::failure(u"no login manager on the system bus"_s);
-    if (!m_bus->connect(service, path, interface, u"PrepareForSleep"_s, this, SLOT(prepareForSleep(bool))))
-        return Status::failure(u"cannot subscribe to PrepareForSleep: %1"_s.arg(m_bus->lastError().message()));
-    // Shutdown announcements are only logged by owners; missing them is harmless.
-    m_bus->connect(service, path, interface, u"PrepareForShutdown"_s, this, SLOT(prepareForShutdown(bool)));
-    m_started = true;
-    return {};
+        return answer(Status::failure(u"no system bus: %1"_s.arg(m_bus->lastError().message())));
+    if (!m_subscribed) {
+        // Subscribed by member, path and interface rather than by the login
+        // manager's name: a subscription by name makes QtDBus look the owner
+        // up while the caller waits. The sender is checked here instead.
+        const bool sleeping = m_bus->connect(QString(), path, interface, u"PrepareForSleep"_s, this,
+                                             SLOT(prepareForSleep(QDBusMessage)));
+        if (!sleeping)
+            return answer(
+                Status::failure(u"cannot subscribe to PrepareForSleep: %1"_s.arg(m_bus->lastError().message())));
+        // Shutdown announcements are only logged by owners; missing them is harmless.
+        m_bus->connect(QString(), path, interface, u"PrepareForShutdown"_s, this,
+                       SLOT(prepareForShutdown(QDBusMessage)));
+        m_subscribed = true;
+    }
+    m_loginManager->ask([this, answer](const Status& owned) {
+        if (!owned)
+            return answer(Status::failure(u"no login manager on the system bus"_s));
+        m_started = true;
+        answer({});
+    });
 }
 
-void LoginManagerSleepSource::prepareForSleep(bool sleeping)
+std::optional<bool> LoginManagerSleepSource::fromLoginManager(const QDBusMessage& message) const
 {
-    if (sleeping)
-        emit aboutToSleep();
-    else
-        emit woke();
+    if (!m_loginManager->sent(message) || message.arguments().size() != 1
+        || message.arguments().constFirst().typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return message.arguments().constFirst().toBool();
 }
 
-void LoginManagerSleepSource::prepareForShutdown(bool shuttingDown)
+void LoginManagerSleepSource::prepareForSleep(const QDBusMessage& message)
 {
-    if (shuttingDown)
+    if (const std::optional<bool> sleeping = fromLoginManager(message)) {
+        if (*sleeping)
+            emit aboutToSleep();
+        else
+            emit woke();
+    }
+}
+
+void LoginManagerSleepSource::prepareForShutdown(const QDBusMessage& message)
+{
+    if (fromLoginManager(message).value_or(false))
         emit aboutToPowerOff();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace tovana {
 
 // Where the machine's sleep, wake and shutdown announcements come from. The
@@ -13,10 +15,15 @@ class SleepWakeSource : public QObject {
     Q_OBJECT
 
 public:
+    using StartHandler = std::function<void(const Status&)>;
+
     using QObject::QObject;
 
-    // Subscribes. Fails (and stays silent) where nobody announces sleep.
-    virtual Status start() = 0;
+    // Subscribes without waiting for anyone. done runs later on the source's
+    // thread, never before this returns and not once context is gone: with
+    // success, or with why nobody announces sleep here (the source then stays
+    // silent). Starting a started source succeeds again.
+    virtual void start(QObject* context, StartHandler done) = 0;
 
 signals:
     void aboutToSleep();

@@ -1,17 +1,21 @@
 #include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
 
+#include "core/GuiThread.h"
 #include "log/Log.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
+#include "storage/StoredFile.h"
+#include "time/Clock.h"
+#include "time/SystemClock.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,12 +24,19 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "tovana.settings")
+
+} // namespace
 
 namespace tovana {
 namespace {
@@ -34,12 +45,9 @@ namespace {
 // this means a stuck holder; the caller keeps its changes and tries again later.
 constexpr int lockWaitMs = 2000;
 
-// Stands for "there was no file" in m_lastFileDigest; a real digest is 20 bytes.
-const QByteArray missingFileDigest = QByteArrayLiteral("missing");
-
 void logFor(const QString& domain, const QString& text)
 {
-    logLine(u"Settings domain \""_s + domain + u"\": "_s + text);
+    logLine(lcSettings(), u"Settings domain \""_s + domain + u"\": "_s + text);
 }
 
 bool isSafeDomainName(const QString& name)
@@ -136,96 +144,89 @@ bool sameOptional(const std::optional<QVariant>& a, const std::optional<QVariant
     return !a || sameValue(*a, *b);
 }
 
-QByteArray digestOf(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-}
-
-// What reading the domain file found.
-struct FileRead {
-    enum class State { Missing, Unchanged, Good, Damaged, Unreadable };
+// What a look at the domain file found.
+struct FileLook {
+    enum class State { Unchanged, Missing, Good, Damaged, Unreadable };
     State state = State::Missing;
-    QVariantMap values; // Good only
-    QByteArray digest;  // Missing, Good, Damaged
-    QString reason;     // Damaged, Unreadable
+    QVariantMap values;             // Good only
+    QByteArray bytes;               // Good, and Damaged when the bytes could be read
+    std::optional<FileStamp> stamp; // Good and Damaged
+    QString reason;                 // Damaged and Unreadable
 };
 
-// Reads and parses path, unless its contents still have lastDigest. A
-// digest rather than size and modification time: a coarse file-system clock
-// would hide a same-sized change written within the same second.
-FileRead readDomainFile(const QString& path, const QByteArray& lastDigest)
+// What this process knows of the file, to tell whether it changed.
+struct LastLook {
+    bool looked = false;               // false before the first look
+    const std::optional<FileStamp>& stamp; // none: missing or unreadable
+    const QByteArray& bytes;
+    bool missing = false;
+};
+
+// Looks at the domain file. With trustStamp, an unchanged stamp is enough
+// to say nothing changed, and the file is not opened; otherwise it is read
+// and compared byte for byte with what was seen last (still cheaper than
+// parsing it, and exact whatever the file system's clock).
+FileLook lookAtDomainFile(const QString& path, const LastLook& last, bool trustStamp)
 {
-    using State = FileRead::State;
-    FileRead read;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path)) {
-            read.state = lastDigest == missingFileDigest ? State::Unchanged : State::Missing;
-            read.digest = missingFileDigest;
-        } else {
-            read.state = State::Unreadable;
-            read.reason = u"cannot read "_s + path + u": "_s + file.errorString();
+    using State = FileLook::State;
+    FileLook look;
+    if (trustStamp && last.looked) {
+        const std::optional<FileStamp> now = StoredFile::stampOf(path);
+        if (now && last.stamp && *now == *last.stamp) {
+            look.state = State::Unchanged;
+            return look;
         }
-        return read;
+        if (!now && last.missing && !QFileInfo::exists(path)) {
+            look.state = State::Unchanged;
+            return look;
+        }
     }
     const PropertyList::Limits limits;
-    if (file.size() > limits.maxBytes) {
-        read.state = State::Damaged;
-        read.reason = u"%1 is larger than %2 bytes"_s.arg(path).arg(limits.maxBytes);
-        read.digest = "size " + QByteArray::number(file.size()) + ' '
-                      + QByteArray::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
-        if (read.digest == lastDigest)
-            read.state = State::Unchanged;
-        return read;
+    StoredFile::Read read = StoredFile::read(path, limits.maxBytes);
+    look.stamp = read.stamp;
+    look.reason = read.reason;
+    switch (read.state) {
+    case StoredFile::State::Missing:
+        look.state = last.looked && last.missing ? State::Unchanged : State::Missing;
+        return look;
+    case StoredFile::State::Unreadable:
+        look.state = State::Unreadable;
+        return look;
+    case StoredFile::State::Damaged:
+        // Too large to read: only the stamp tells one such file from another.
+        look.state = last.looked && last.stamp && read.stamp == last.stamp ? State::Unchanged : State::Damaged;
+        return look;
+    case StoredFile::State::Good:
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        read.state = State::Unreadable;
-        read.reason = u"cannot read "_s + path + u": "_s + file.errorString();
-        return read;
+    if (last.looked && !last.missing && read.bytes == last.bytes) {
+        look.state = State::Unchanged;
+        return look;
     }
-    read.digest = digestOf(bytes);
-    if (read.digest == lastDigest) {
-        read.state = State::Unchanged;
-        return read;
-    }
+    look.bytes = std::move(read.bytes);
     // A zero-length file holds nothing worth keeping aside.
-    if (bytes.isEmpty()) {
-        read.state = State::Good;
-        return read;
+    if (look.bytes.isEmpty()) {
+        look.state = State::Good;
+        return look;
     }
-    const Result<QVariant> parsed = PropertyList::parse(bytes, limits);
+    const Result<QVariant> parsed = PropertyList::parse(look.bytes, limits);
     if (!parsed) {
-        read.state = State::Damaged;
-        read.reason = path + u" does not parse: "_s + parsed.error();
+        look.state = State::Damaged;
+        look.reason = path + u" does not parse: "_s + parsed.error();
     } else if (parsed->typeId() != QMetaType::QVariantMap) {
-        read.state = State::Damaged;
-        read.reason = path + u" does not hold a dictionary"_s;
+        look.state = State::Damaged;
+        look.reason = path + u" does not hold a dictionary"_s;
     } else {
-        read.state = State::Good;
-        read.values = parsed->toMap();
+        look.state = State::Good;
+        look.values = parsed->toMap();
     }
-    return read;
+    return look;
 }
 
-// Copies a damaged file to "<path>.damaged-<stamp>" so that replacing it loses
-// nothing. A copy, not a rename: the domain file stays in place until the
-// atomic replacement, so a failed write leaves things as they were.
-Result<QString> keepDamagedCopy(const QString& path)
-{
-    const QString stem = path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
-    QString target = stem;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = stem + u'-' + QString::number(n);
-    if (!QFile::copy(path, target))
-        return Result<QString>::failure(u"cannot keep a copy of the damaged file "_s + path + u" as "_s + target);
-    return target;
-}
-
-// An exclusive flock() on "<domain file>.lock", taken with a bounded wait. The
-// kernel drops it when the holder exits, so a crashed process leaves no stale
-// lock. The lock file itself stays: removing it would let two processes lock
-// two different files of the same name.
+// An exclusive flock() on "<domain file>.lock", taken at once or within a
+// bounded wait. The kernel drops it when the holder exits, so a crashed
+// process leaves no stale lock. The lock file itself stays: removing it would
+// let two processes lock two different files of the same name.
 class FileLock {
 public:
     FileLock(const QString& path, int waitMs)
@@ -248,7 +249,13 @@ public:
                 m_error = u"cannot lock "_s + path + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
                 return;
             }
+            if (waitMs <= 0) {
+                m_busy = true;
+                m_error = path + u" is locked by another process"_s;
+                return;
+            }
             if (deadline.hasExpired()) {
+                m_busy = true;
                 m_error = u"%1 stayed locked by another process for %2 ms"_s.arg(path).arg(waitMs);
                 return;
             }
@@ -265,25 +272,16 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     bool locked() const { return m_locked; }
+    // Another process holds it (as opposed to a lock file that cannot be used).
+    bool busy() const { return m_busy; }
     const QString& error() const { return m_error; }
 
 private:
     int m_fd = -1;
     bool m_locked = false;
+    bool m_busy = false;
     QString m_error;
 };
-
-std::map<QString, std::unique_ptr<SettingsDomain>>& registry()
-{
-    static std::map<QString, std::unique_ptr<SettingsDomain>> domains;
-    return domains;
-}
-
-QString& chosenStandardName()
-{
-    static QString name;
-    return name;
-}
 
 QString derivedStandardName()
 {
@@ -299,63 +297,148 @@ QString derivedStandardName()
     return u"tovana.unnamed"_s;
 }
 
+SettingsStore*& installedStore()
+{
+    static SettingsStore* store = nullptr;
+    return store;
+}
+
 } // namespace
 
-SettingsDomain::SettingsDomain(const QString& name)
-    : m_name(name)
+// ---------------------------------------------------------------------------
+// The store
+
+SettingsStore::SettingsStore(const QString& folder, const Clock& clock)
+    : m_folder(folder), m_clock(&clock)
+{
+}
+
+SettingsStore::SettingsStore(FollowTheEnvironment)
+    : m_followsEnvironment(true)
+{
+}
+
+SettingsStore::~SettingsStore()
+{
+    uninstall(*this);
+}
+
+SettingsDomain& SettingsStore::domain(const QString& name)
+{
+    auto it = m_domains.find(name);
+    if (it == m_domains.end())
+        it = m_domains.emplace(name, std::unique_ptr<SettingsDomain>(new SettingsDomain(name, *this))).first;
+    return *it->second;
+}
+
+SettingsDomain& SettingsStore::standard()
+{
+    return domain(standardName());
+}
+
+void SettingsStore::setStandardName(const QString& name)
+{
+    m_standardName = name;
+}
+
+QString SettingsStore::standardName() const
+{
+    if (!m_standardName.isEmpty())
+        return m_standardName;
+    const QString derived = derivedStandardName();
+    static QString lastLogged;
+    if (derived != lastLogged) {
+        lastLogged = derived;
+        logLine(lcSettings(),
+                u"No standard settings domain was set; using \""_s + derived + u"\" from the application object"_s);
+    }
+    return derived;
+}
+
+QString SettingsStore::folder() const
+{
+    return m_followsEnvironment ? Paths::userPreferences() : m_folder;
+}
+
+const Clock& SettingsStore::clock() const
+{
+    return m_followsEnvironment ? SystemClock::system() : *m_clock;
+}
+
+void SettingsStore::forgetAll()
+{
+    m_domains.clear();
+}
+
+SettingsStore& SettingsStore::process()
+{
+    if (SettingsStore* store = installedStore())
+        return *store;
+    static SettingsStore followingTheEnvironment{FollowTheEnvironment{}};
+    return followingTheEnvironment;
+}
+
+void SettingsStore::install(SettingsStore& store)
+{
+    installedStore() = &store;
+}
+
+void SettingsStore::uninstall(SettingsStore& store)
+{
+    if (installedStore() == &store)
+        installedStore() = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The domain
+
+SettingsDomain::SettingsDomain(const QString& name, const SettingsStore& store)
+    : m_name(name), m_store(store)
 {
     if (!isSafeDomainName(name)) {
         logFor(name, u"refused as a file name; this domain is kept in memory only and never written"_s);
         return;
     }
-    m_filePath = Paths::userPreferences() + u'/' + name + u".plist"_s;
+    m_filePath = store.folder() + u'/' + name + u".plist"_s;
     QStringList ignored; // nobody listens yet
     reread(ignored);
-    // A last chance for changes nobody synchronised; forgetAllForTesting()
-    // still drops them, since the connection dies with the object.
+    // A last chance for changes nobody synchronised. The event loop has
+    // ended, so nothing is left to keep answering: this one waits for the
+    // lock (boundedly). forgetAll() still drops them, since the connection
+    // dies with the object.
     if (auto* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (!m_pendingSet.isEmpty() || !m_pendingRemove.isEmpty())
-                synchronise();
+            if (!m_pending.isEmpty() || !m_pendingRemove.isEmpty())
+                synchroniseWith(LockWait::Bounded);
         });
     }
 }
 
+SettingsDomain::~SettingsDomain() = default;
+
 SettingsDomain& SettingsDomain::named(const QString& name)
 {
-    auto& domains = registry();
-    auto it = domains.find(name);
-    if (it == domains.end())
-        it = domains.emplace(name, std::unique_ptr<SettingsDomain>(new SettingsDomain(name))).first;
-    return *it->second;
+    return SettingsStore::process().domain(name);
 }
 
 SettingsDomain& SettingsDomain::standard()
 {
-    return named(standardDomainName());
+    return SettingsStore::process().standard();
 }
 
 void SettingsDomain::setStandardDomainName(const QString& name)
 {
-    chosenStandardName() = name;
+    SettingsStore::process().setStandardName(name);
 }
 
 QString SettingsDomain::standardDomainName()
 {
-    if (!chosenStandardName().isEmpty())
-        return chosenStandardName();
-    const QString derived = derivedStandardName();
-    static QString lastLogged;
-    if (derived != lastLogged) {
-        lastLogged = derived;
-        logLine(u"No standard settings domain was set; using \""_s + derived + u"\" from the application object"_s);
-    }
-    return derived;
+    return SettingsStore::process().standardName();
 }
 
 void SettingsDomain::forgetAllForTesting()
 {
-    registry().clear();
+    SettingsStore::process().forgetAll();
 }
 
 QString SettingsDomain::filePath() const
@@ -363,20 +446,35 @@ QString SettingsDomain::filePath() const
     return m_filePath;
 }
 
-std::optional<QVariant> SettingsDomain::visibleIn(const QVariantMap& values, const QString& key) const
+std::optional<QString> SettingsDomain::fileProblem() const
 {
-    auto it = values.constFind(key);
-    if (it != values.cend())
-        return it.value();
-    it = m_defaults.constFind(key);
-    if (it != m_defaults.cend())
-        return it.value();
-    return std::nullopt;
+    return m_fileProblem;
+}
+
+std::optional<QVariant> SettingsDomain::defaultOf(const QString& key) const
+{
+    const auto it = m_defaults.constFind(key);
+    return it == m_defaults.cend() ? std::nullopt : std::optional<QVariant>(it.value());
+}
+
+std::optional<QVariant> SettingsDomain::stored(const QString& key) const
+{
+    if (!m_pendingRemove.isEmpty() && m_pendingRemove.contains(key))
+        return std::nullopt;
+    if (!m_pending.isEmpty()) {
+        const auto it = m_pending.constFind(key);
+        if (it != m_pending.cend())
+            return it.value();
+    }
+    const auto it = m_fileValues.constFind(key);
+    return it == m_fileValues.cend() ? std::nullopt : std::optional<QVariant>(it.value());
 }
 
 std::optional<QVariant> SettingsDomain::value(const QString& key) const
 {
-    return visibleIn(m_values, key);
+    if (std::optional<QVariant> v = stored(key))
+        return v;
+    return defaultOf(key);
 }
 
 std::optional<QString> SettingsDomain::string(const QString& key) const
@@ -429,13 +527,34 @@ std::optional<QVariantList> SettingsDomain::array(const QString& key) const
 
 QStringList SettingsDomain::keys() const
 {
-    return m_values.keys();
+    // Both maps are sorted: walk them together.
+    QStringList keys;
+    keys.reserve(m_fileValues.size() + m_pending.size());
+    auto file = m_fileValues.keyBegin();
+    auto own = m_pending.keyBegin();
+    while (file != m_fileValues.keyEnd() || own != m_pending.keyEnd()) {
+        if (own == m_pending.keyEnd() || (file != m_fileValues.keyEnd() && *file < *own)) {
+            if (!m_pendingRemove.contains(*file))
+                keys.append(*file);
+            ++file;
+        } else {
+            if (file != m_fileValues.keyEnd() && *file == *own)
+                ++file;
+            keys.append(*own);
+            ++own;
+        }
+    }
+    return keys;
 }
 
 QVariantMap SettingsDomain::dictionaryRepresentation() const
 {
     QVariantMap all = m_defaults;
-    all.insert(m_values);
+    for (auto it = m_fileValues.cbegin(); it != m_fileValues.cend(); ++it) {
+        if (!m_pendingRemove.contains(it.key()))
+            all.insert(it.key(), it.value());
+    }
+    all.insert(m_pending);
     return all;
 }
 
@@ -447,8 +566,7 @@ void SettingsDomain::setValue(const QString& key, const QVariant& value)
         return;
     }
     const std::optional<QVariant> before = this->value(key);
-    m_values.insert(key, normalised(value));
-    m_pendingSet.insert(key);
+    m_pending.insert(key, normalised(value));
     m_pendingRemove.remove(key);
     if (!sameOptional(before, this->value(key)))
         emit changed(key);
@@ -457,8 +575,7 @@ void SettingsDomain::setValue(const QString& key, const QVariant& value)
 void SettingsDomain::remove(const QString& key)
 {
     const std::optional<QVariant> before = value(key);
-    m_values.remove(key);
-    m_pendingSet.remove(key);
+    m_pending.remove(key);
     m_pendingRemove.insert(key);
     if (!sameOptional(before, value(key)))
         emit changed(key);
@@ -469,7 +586,7 @@ void SettingsDomain::registerDefaults(const QVariantMap& defaults)
     QStringList changedKeys;
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
         const QVariant v = normalised(it.value());
-        if (!m_values.contains(it.key()) && !sameOptional(visibleIn(m_values, it.key()), v))
+        if (!stored(it.key()) && !sameOptional(defaultOf(it.key()), v))
             changedKeys.append(it.key());
         m_defaults.insert(it.key(), v);
     }
@@ -478,22 +595,68 @@ void SettingsDomain::registerDefaults(const QVariantMap& defaults)
 
 void SettingsDomain::reset()
 {
-    const QStringList stored = m_values.keys();
-    for (const QString& key : stored)
+    const QStringList storedKeys = keys();
+    for (const QString& key : storedKeys)
         remove(key);
 }
 
 Status SettingsDomain::synchronise()
 {
+    return synchroniseWith(LockWait::None);
+}
+
+Status SettingsDomain::synchroniseBlocking()
+{
+    // synchronise() never waits; this form is for worker threads and tools.
+    if (Status refused = refuseOnGuiThread("SettingsDomain::synchroniseBlocking"); !refused)
+        return refused;
+    return synchroniseWith(LockWait::Bounded);
+}
+
+Status SettingsDomain::refresh()
+{
+    if (m_filePath.isEmpty())
+        return {};
+    QStringList changedKeys;
+    const Status status = reread(changedKeys);
+    emitChanged(changedKeys);
+    return status;
+}
+
+Status SettingsDomain::synchroniseWith(LockWait wait)
+{
     if (m_filePath.isEmpty())
         return Status::failure(u"the settings domain name \""_s + m_name + u"\" was refused; it is never written"_s);
     QStringList changedKeys;
-    const Status status = (m_pendingSet.isEmpty() && m_pendingRemove.isEmpty()) ? reread(changedKeys)
-                                                                                 : writePending(changedKeys);
+    const Status status = (m_pending.isEmpty() && m_pendingRemove.isEmpty()) ? reread(changedKeys)
+                                                                                 : writePending(changedKeys, wait);
+    if (m_pending.isEmpty() && m_pendingRemove.isEmpty()) {
+        m_retries = 0;
+        if (m_retry)
+            m_retry->stop();
+    }
     // Only now, with the lock released and the state whole: a listener may
     // read, set or synchronise again.
     emitChanged(changedKeys);
     return status;
+}
+
+void SettingsDomain::retryLater()
+{
+    if (!m_retry) {
+        m_retry = new QTimer(this);
+        m_retry->setSingleShot(true);
+        connect(m_retry, &QTimer::timeout, this, [this] {
+            ++m_retries;
+            synchronise();
+        });
+    }
+    if (m_retry->isActive())
+        return;
+    // A writer holds the lock for a read and a write of one small file; a
+    // holder still there after a few tries is slow or stuck, so the tries
+    // slow down to once a second.
+    m_retry->start(std::min(25 << std::min(m_retries, 6), 1000));
 }
 
 void SettingsDomain::emitChanged(const QStringList& keys)
@@ -504,32 +667,27 @@ void SettingsDomain::emitChanged(const QStringList& keys)
 
 QStringList SettingsDomain::adoptFileValues(QVariantMap fileValues)
 {
-    QVariantMap visible = fileValues;
-    for (const QString& key : std::as_const(m_pendingRemove))
-        visible.remove(key);
-    for (const QString& key : std::as_const(m_pendingSet))
-        visible.insert(key, m_values.value(key));
-
     QStringList changedKeys;
-    if (!visible.isSharedWith(m_values)) {
-        // Both key lists are sorted: walk them together.
-        const auto defaultOf = [this](const QString& key) -> std::optional<QVariant> {
-            const auto it = m_defaults.constFind(key);
-            return it == m_defaults.cend() ? std::nullopt : std::optional<QVariant>(it.value());
+    if (!fileValues.isSharedWith(m_fileValues)) {
+        // This process's own changes stay visible whatever the file holds, so
+        // only the other keys can change. Both key lists are sorted: walk them
+        // together.
+        const auto overlaid = [this](const QString& key) {
+            return m_pending.contains(key) || m_pendingRemove.contains(key);
         };
-        auto a = m_values.cbegin();
-        auto b = visible.cbegin();
-        while (a != m_values.cend() || b != visible.cend()) {
-            if (b == visible.cend() || (a != m_values.cend() && a.key() < b.key())) {
-                if (!sameOptional(a.value(), defaultOf(a.key())))
+        auto a = m_fileValues.cbegin();
+        auto b = fileValues.cbegin();
+        while (a != m_fileValues.cend() || b != fileValues.cend()) {
+            if (b == fileValues.cend() || (a != m_fileValues.cend() && a.key() < b.key())) {
+                if (!overlaid(a.key()) && !sameOptional(a.value(), defaultOf(a.key())))
                     changedKeys.append(a.key());
                 ++a;
-            } else if (a == m_values.cend() || b.key() < a.key()) {
-                if (!sameOptional(defaultOf(b.key()), b.value()))
+            } else if (a == m_fileValues.cend() || b.key() < a.key()) {
+                if (!overlaid(b.key()) && !sameOptional(defaultOf(b.key()), b.value()))
                     changedKeys.append(b.key());
                 ++b;
             } else {
-                if (!sameValue(a.value(), b.value()))
+                if (!overlaid(a.key()) && !sameValue(a.value(), b.value()))
                     changedKeys.append(a.key());
                 ++a;
                 ++b;
@@ -537,40 +695,54 @@ QStringList SettingsDomain::adoptFileValues(QVariantMap fileValues)
         }
     }
     m_fileValues = std::move(fileValues);
-    m_values = std::move(visible);
     return changedKeys;
 }
 
 Status SettingsDomain::reread(QStringList& changedKeys)
 {
-    using State = FileRead::State;
-    FileRead read = readDomainFile(m_filePath, m_lastFileDigest);
-    switch (read.state) {
+    using State = FileLook::State;
+    const LastLook last{m_looked, m_fileStamp, m_fileBytes, m_looked && !m_fileStamp && !m_fileProblem};
+    FileLook look = lookAtDomainFile(m_filePath, last, true);
+    switch (look.state) {
     case State::Unchanged:
+        if (look.stamp)
+            m_fileStamp = look.stamp; // the same bytes under a new stamp: no need to read them again
+        if (!m_fileDamaged)
+            m_fileProblem.reset(); // readable again, as it was
         return {};
     case State::Missing:
     case State::Good:
-        m_lastFileDigest = read.digest;
+        m_looked = true;
+        m_fileStamp = look.stamp;
+        m_fileBytes = std::move(look.bytes);
         m_fileDamaged = false;
-        changedKeys = adoptFileValues(std::move(read.values));
+        m_fileProblem.reset();
+        changedKeys = adoptFileValues(std::move(look.values));
         return {};
     case State::Damaged:
-        // Logged once per damaged content: the digest makes later re-reads
-        // of the same bytes Unchanged. The last good view stays visible.
-        logFor(m_name, read.reason + u"; keeping the last good contents until it is replaced"_s);
-        m_lastFileDigest = read.digest;
+        // Logged once per damaged content: the stamp and the bytes make later
+        // re-reads of the same file Unchanged. The last good view stays visible.
+        logFor(m_name, look.reason + u"; keeping the last good contents until it is replaced"_s);
+        m_looked = true;
+        m_fileStamp = look.stamp;
+        m_fileBytes = std::move(look.bytes);
         m_fileDamaged = true;
+        m_fileProblem = look.reason;
         return {};
     case State::Unreadable:
-        logFor(m_name, read.reason);
-        return Status::failure(read.reason);
+        // Not remembered as seen, so the next look tries again.
+        if (m_fileProblem != look.reason)
+            logFor(m_name, look.reason + u"; it is never written over"_s);
+        m_fileStamp.reset();
+        m_fileProblem = look.reason;
+        return Status::failure(look.reason);
     }
     return {};
 }
 
-Status SettingsDomain::writePending(QStringList& changedKeys)
+Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
 {
-    using State = FileRead::State;
+    using State = FileLook::State;
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder)) {
         const QString reason = u"cannot create the folder "_s + folder;
@@ -580,92 +752,152 @@ Status SettingsDomain::writePending(QStringList& changedKeys)
     }
 
     std::optional<QVariantMap> changedBase; // the file's contents when they differ from m_fileValues
-    bool damaged = false;
-    QByteArray readDigest;
     bool wrote = false;
     {
-        const FileLock lock(m_filePath + u".lock"_s, lockWaitMs);
+        const FileLock lock(m_filePath + u".lock"_s, wait == LockWait::Bounded ? lockWaitMs : 0);
         if (!lock.locked()) {
-            logFor(m_name, lock.error() + u"; the changes are kept for the next try"_s);
+            if (lock.busy() && wait == LockWait::None) {
+                if (!m_retry || (!m_retry->isActive() && m_retries == 0))
+                    logFor(m_name, lock.error() + u"; the changes are kept and written as soon as it is free"_s);
+                retryLater();
+            } else {
+                logFor(m_name, lock.error() + u"; the changes are kept for the next try"_s);
+            }
             reread(changedKeys);
             return Status::failure(lock.error());
         }
 
-        FileRead read = readDomainFile(m_filePath, m_lastFileDigest);
-        switch (read.state) {
+        // Read in full under the lock: a write must never start from a view
+        // another process has overtaken.
+        const LastLook last{m_looked, m_fileStamp, m_fileBytes, m_looked && !m_fileStamp && !m_fileProblem};
+        FileLook look = lookAtDomainFile(m_filePath, last, false);
+        bool damaged = false;
+        switch (look.state) {
         case State::Unchanged:
             damaged = m_fileDamaged;
             break;
         case State::Missing:
         case State::Good:
-            changedBase = std::move(read.values);
+            changedBase = std::move(look.values);
             break;
         case State::Damaged:
-            logFor(m_name, read.reason);
+            logFor(m_name, look.reason);
             damaged = true;
             break;
         case State::Unreadable:
             // Writing now would replace keys that cannot be seen.
-            logFor(m_name, read.reason + u"; not writing over it, the changes are kept for the next try"_s);
-            return Status::failure(read.reason);
+            logFor(m_name, look.reason + u"; not writing over it, the changes are kept for the next try"_s);
+            m_fileStamp.reset();
+            m_fileProblem = look.reason;
+            return Status::failure(look.reason);
         }
-        readDigest = read.state == State::Unchanged ? m_lastFileDigest : read.digest;
+
+        const auto adoptRead = [&] {
+            // What the file holds now is what this process saw last.
+            if (look.state != State::Unchanged) {
+                m_looked = true;
+                m_fileStamp = look.stamp;
+                m_fileBytes = look.bytes;
+                m_fileDamaged = look.state == State::Damaged;
+                m_fileProblem = m_fileDamaged ? std::optional<QString>(look.reason) : std::nullopt;
+            } else {
+                if (look.stamp)
+                    m_fileStamp = look.stamp;
+                if (!m_fileDamaged)
+                    m_fileProblem.reset();
+            }
+        };
 
         // Only this process's own changes go on top of what the file holds,
-        // so keys other processes wrote meanwhile survive.
-        const QVariantMap& base = changedBase ? *changedBase : m_fileValues;
+        // so keys other processes wrote meanwhile survive. They are put into
+        // the base in place (no copy of a large domain for a changed key),
+        // with what they replaced kept to undo them when the write fails.
+        QVariantMap& base = changedBase ? *changedBase : m_fileValues;
         bool differs = damaged;
         for (const QString& key : std::as_const(m_pendingRemove))
             differs = differs || base.contains(key);
-        for (const QString& key : std::as_const(m_pendingSet)) {
-            const auto it = base.constFind(key);
-            differs = differs || it == base.cend() || !sameValue(it.value(), *m_values.constFind(key));
-        }
-        // On an unchanged file, what this process sees is already the merge.
-        QVariantMap merged = changedBase ? base : m_values;
-        if (changedBase) {
-            for (const QString& key : std::as_const(m_pendingRemove))
-                merged.remove(key);
-            for (const QString& key : std::as_const(m_pendingSet))
-                merged.insert(key, *m_values.constFind(key));
+        for (auto it = m_pending.cbegin(); it != m_pending.cend() && !differs; ++it) {
+            const auto there = base.constFind(it.key());
+            differs = there == base.cend() || !sameValue(there.value(), it.value());
         }
 
         if (differs) {
-            if (damaged) {
-                const Result<QString> copy = keepDamagedCopy(m_filePath);
+            struct Replaced {
+                QString key;
+                std::optional<QVariant> value;
+            };
+            std::vector<Replaced> undo;
+            undo.reserve(size_t(m_pending.size() + m_pendingRemove.size()));
+            const auto take = [&](const QString& key) {
+                auto there = base.find(key);
+                undo.push_back({key, there == base.end() ? std::nullopt : std::optional<QVariant>(there.value())});
+                return there;
+            };
+            for (const QString& key : std::as_const(m_pendingRemove)) {
+                if (auto there = take(key); there != base.end())
+                    base.erase(there);
+            }
+            for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+                take(it.key());
+                base.insert(it.key(), it.value());
+            }
+            const auto undoAll = [&] {
+                for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+                    if (it->value)
+                        base.insert(it->key, *it->value);
+                    else
+                        base.remove(it->key);
+                }
+            };
+
+            const Result<QByteArray> xml = PropertyList::toXml(base);
+            if (!xml) {
+                undoAll();
+                logFor(m_name, u"cannot write "_s + m_filePath + u": "_s + xml.error()
+                                   + u"; the changes are kept for the next try"_s);
+                return Status::failure(xml.error());
+            }
+            if (damaged && StoredFile::isRegularFile(m_filePath)) {
+                const Result<QString> copy = StoredFile::keepDamagedCopy(m_filePath, m_store.clock());
                 if (!copy) {
+                    undoAll();
                     logFor(m_name, copy.error() + u"; not replacing it, the changes are kept for the next try"_s);
                     return Status::failure(copy.error());
                 }
                 logFor(m_name, u"kept the damaged file as "_s + copy.value() + u" and replaced it"_s);
             }
-            const Status written = PropertyList::writeFile(m_filePath, merged);
+            const Result<FileStamp> written = StoredFile::replace(m_filePath, *xml);
             if (!written) {
+                undoAll();
                 logFor(m_name, u"cannot write "_s + m_filePath + u": "_s + written.error()
                                    + u"; the changes are kept for the next try"_s);
+                adoptRead();
                 if (changedBase) {
-                    m_lastFileDigest = readDigest;
                     m_fileDamaged = false;
-                    changedKeys = adoptFileValues(*changedBase);
+                    changedKeys = adoptFileValues(std::move(*changedBase));
                 }
                 return Status::failure(written.error());
             }
             wrote = true;
-            // Hashing the bytes just written lets the next re-read skip parsing
-            // them; an empty digest just means parsing once more.
-            QFile back(m_filePath);
-            readDigest = back.open(QIODevice::ReadOnly) ? digestOf(back.readAll()) : QByteArray();
+            // The bytes just written are what the next look compares with.
+            m_looked = true;
+            m_fileStamp = *written;
+            m_fileBytes = *xml;
+            m_fileDamaged = false;
+            m_fileProblem.reset();
+        } else {
+            adoptRead();
+            m_fileDamaged = false;
         }
-        m_lastFileDigest = readDigest;
-        m_fileDamaged = false;
-        m_pendingSet.clear();
-        m_pendingRemove.clear();
+        // While the own changes are still laid over it, so that only other
+        // processes' keys count as changed.
         if (changedBase)
-            changedKeys = adoptFileValues(std::move(merged));
-        else
-            m_fileValues = std::move(merged); // shares m_values: nothing to compare
+            changedKeys = adoptFileValues(std::move(*changedBase));
+        m_pending.clear();
+        m_pendingRemove.clear();
     }
-    debugLine(u"Settings domain \""_s + m_name + (wrote ? u"\" written"_s : u"\" already up to date"_s), 2);
+    debugLine(lcSettings(),
+              u"Settings domain \""_s + m_name + (wrote ? u"\" written"_s : u"\" already up to date"_s), 2);
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/Log.h"
+#include "sound/SoundLog.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,7 +25,7 @@ public:
             m_resolved = m_program.contains(u'/') ? (QFileInfo(m_program).isExecutable() ? m_program : QString())
                                                   : QStandardPaths::findExecutable(m_program);
             if (m_resolved->isEmpty())
-                logLine(m_missing.arg(m_program));
+                logLine(lcSound(), m_missing.arg(m_program));
         }
         return *m_resolved;
     }

@@ -1,18 +1,21 @@
 #include "sound/Sound.h"
 
-#include "log/Log.h"
+#include "sound/SoundLog.h"
 #include "sound/SoundPlayback.h"
+#include "sound/SoundService.h"
 
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSound, "tovana.sound")
 
 namespace tovana {
 
 std::unique_ptr<Sound> Sound::fromFile(const QString& path, SoundService& service, QObject* parent)
 {
     if (const Status usable = service.checkFile(path); !usable) {
-        logLine(u"no sound from \"%1\": %2"_s.arg(path, usable.error()));
+        logLine(lcSound(), u"no sound from \"%1\": %2"_s.arg(path, usable.error()));
         return nullptr;
     }
     // The file it names now, wherever the working folder goes later.

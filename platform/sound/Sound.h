@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sound/SoundService.h"
 
 #include <QObject>
 #include <QString>
@@ -10,6 +9,7 @@
 namespace tovana {
 
 class SoundPlayback;
+class SoundService;
 
 // A sound file to play, kept by reference: the file is read each time it is
 // played, so a file changed on disk plays as it is then.
@@ -29,8 +29,7 @@ public:
     // The sound of the file at path, or null (with a log line) when the file
     // is missing, unreadable or does not look like a sound file the service
     // can play.
-    static std::unique_ptr<Sound> fromFile(const QString& path, SoundService& service = SoundService::system(),
-                                           QObject* parent = nullptr);
+    static std::unique_ptr<Sound> fromFile(const QString& path, SoundService& service, QObject* parent = nullptr);
 
     ~Sound() override;
 

@@ -2,17 +2,16 @@
 
 #include "sound/HelperProgram.h"
 
-#include "log/Log.h"
+#include "sound/SoundLog.h"
 #include "paths/Paths.h"
 #include "sound/SoundPlayback.h"
+#include "storage/StoredFile.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 
-#include <atomic>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -20,8 +19,6 @@ using namespace Qt::StringLiterals;
 namespace tovana {
 
 namespace {
-
-std::atomic<SoundService*> replacementForTesting{nullptr};
 
 // One run of the player program. The player reports a file it could not
 // play on its error output ("ERROR ...") and still exits with 0, so both
@@ -41,7 +38,8 @@ public:
             const QByteArray text = m_process->readAllStandardError();
             if (!m_failed && (text.startsWith("ERROR") || text.contains("\nERROR"))) {
                 m_failed = true;
-                logLine(u"the player could not play \"%1\": %2"_s.arg(m_path, QString::fromLocal8Bit(text).trimmed()));
+                logLine(lcSound(),
+                        u"the player could not play \"%1\": %2"_s.arg(m_path, QString::fromLocal8Bit(text).trimmed()));
             }
         });
         connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
@@ -49,7 +47,8 @@ public:
         });
         connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart) {
-                logLine(u"could not start the sound player for \"%1\": %2"_s.arg(m_path, m_process->errorString()));
+                logLine(lcSound(),
+                        u"could not start the sound player for \"%1\": %2"_s.arg(m_path, m_process->errorString()));
                 endLater(false);
             }
         });
@@ -130,7 +129,7 @@ public:
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
             QApplication::beep();
         else
-            logLine(u"no beep: no sound theme and no window system"_s);
+            logLine(lcSound(), u"no beep: no sound theme and no window system"_s);
     }
 
 private:
@@ -185,18 +184,16 @@ Status SoundService::checkSoundFile(const QString& path)
         return Status::failure(u"no such file"_s);
     if (!info.isFile())
         return Status::failure(u"not a file"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(u"not readable: %1"_s.arg(file.errorString()));
-    if (!looksLikeSoundFile(file.read(12)))
+    const Result<QByteArray> head = StoredFile::readHead(path, 12);
+    if (!head)
+        return Status::failure(u"not readable: %1"_s.arg(head.error()));
+    if (!looksLikeSoundFile(*head))
         return Status::failure(u"not a sound file that can be played"_s);
     return {};
 }
 
 SoundService& SoundService::system()
 {
-    if (SoundService* replacement = replacementForTesting.load())
-        return *replacement;
     static PlayerSoundService service(u"gst-play-1.0"_s, {u"--no-interactive"_s, u"-q"_s});
     return service;
 }
@@ -204,16 +201,6 @@ SoundService& SoundService::system()
 std::unique_ptr<SoundService> SoundService::createPlayerService(const QString& program, const QStringList& arguments)
 {
     return std::make_unique<PlayerSoundService>(program, arguments);
-}
-
-ScopedSoundServiceForTesting::ScopedSoundServiceForTesting(SoundService& replacement)
-    : m_previous(replacementForTesting.exchange(&replacement))
-{
-}
-
-ScopedSoundServiceForTesting::~ScopedSoundServiceForTesting()
-{
-    replacementForTesting.store(m_previous);
 }
 
 } // namespace tovana

@@ -42,8 +42,8 @@ public:
     // the window system's bell when neither file exists.
     virtual void systemBeep() = 0;
 
-    // The process's service: the test replacement while one is set (see
-    // ScopedSoundServiceForTesting), else the real one, made on first use.
+    // The process's real service, made on first use. For main() and the
+    // plug-in factories, which hand it on; nothing else asks for it.
     static SoundService& system();
 
     // A real service playing through `program <arguments...> <file>`, for
@@ -66,20 +66,6 @@ protected:
     SoundService() = default;
     SoundService(const SoundService&) = default;
     SoundService& operator=(const SoundService&) = default;
-};
-
-// For tests: while the guard lives, SoundService::system() answers with
-// `replacement` (typically a RecordingSoundService), so code that plays
-// through the default service can be observed without a sound card.
-class ScopedSoundServiceForTesting {
-public:
-    explicit ScopedSoundServiceForTesting(SoundService& replacement);
-    ~ScopedSoundServiceForTesting();
-    ScopedSoundServiceForTesting(const ScopedSoundServiceForTesting&) = delete;
-    ScopedSoundServiceForTesting& operator=(const ScopedSoundServiceForTesting&) = delete;
-
-private:
-    SoundService* m_previous;
 };
 
 } // namespace tovana

@@ -2,21 +2,18 @@
 
 #include "sound/HelperProgram.h"
 
-#include "log/Log.h"
+#include "sound/SoundLog.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
 
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace tovana {
 
 namespace {
-
-std::atomic<SpeechService*> replacementForTesting{nullptr};
 
 class EngineSpeechService final : public SpeechService {
 public:
@@ -49,7 +46,7 @@ public:
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart) {
-                logLine(u"could not start the speech engine: %1"_s.arg(process->errorString()));
+                logLine(lcSound(), u"could not start the speech engine: %1"_s.arg(process->errorString()));
                 process->deleteLater();
             }
         });
@@ -92,8 +89,6 @@ QByteArray spokenUtf8(const QString& text, qsizetype maxBytes)
 
 SpeechService& SpeechService::system()
 {
-    if (SpeechService* replacement = replacementForTesting.load())
-        return *replacement;
     static EngineSpeechService service(u"espeak-ng"_s);
     return service;
 }
@@ -101,16 +96,6 @@ SpeechService& SpeechService::system()
 std::unique_ptr<SpeechService> SpeechService::createEngineService(const QString& program)
 {
     return std::make_unique<EngineSpeechService>(program);
-}
-
-ScopedSpeechServiceForTesting::ScopedSpeechServiceForTesting(SpeechService& replacement)
-    : m_previous(replacementForTesting.exchange(&replacement))
-{
-}
-
-ScopedSpeechServiceForTesting::~ScopedSpeechServiceForTesting()
-{
-    replacementForTesting.store(m_previous);
 }
 
 } // namespace tovana

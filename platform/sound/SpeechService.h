@@ -23,8 +23,8 @@ public:
 
     virtual void speak(const QString& text) = 0;
 
-    // The process's service: the test replacement while one is set (see
-    // ScopedSpeechServiceForTesting), else the real one, made on first use.
+    // The process's real service, made on first use. For main() and the
+    // plug-in factories, which hand it on; nothing else asks for it.
     static SpeechService& system();
 
     // A real service running `program` (espeak-ng for system()), for tests.
@@ -37,18 +37,5 @@ public:
 // a character (a surrogate pair counts as one) that does not fit whole is left
 // out with everything after it.
 QByteArray spokenUtf8(const QString& text, qsizetype maxBytes = SpeechService::maxSpokenBytes);
-
-// For tests: while the guard lives, SpeechService::system() answers with
-// `replacement`.
-class ScopedSpeechServiceForTesting {
-public:
-    explicit ScopedSpeechServiceForTesting(SpeechService& replacement);
-    ~ScopedSpeechServiceForTesting();
-    ScopedSpeechServiceForTesting(const ScopedSpeechServiceForTesting&) = delete;
-    ScopedSpeechServiceForTesting& operator=(const ScopedSpeechServiceForTesting&) = delete;
-
-private:
-    SpeechService* m_previous;
-};
 
 } // namespace tovana

@@ -14,7 +14,7 @@ class Timer;
 
 // Where the suite gets the time from. Nothing reads the wall clock directly:
 // every owner of a Timer or of "what time is it" is handed a Clock, so a test
-// can run it on a VirtualClock and the deliverables on systemClock().
+// can run it on a VirtualClock and the deliverables on SystemClock::system().
 //
 // A Clock also keeps the queue of its timers, earliest fire date first (ties in
 // the order the timers were made); the concrete clock decides when to work the
@@ -35,6 +35,13 @@ public:
 
     // now() shown in systemTimeZone().
     QDateTime localNow() const;
+
+    // Looks at the wall clock and the zone again at once instead of waiting
+    // for the clock's own next look, for owners that learn of a wake-up or a
+    // zone change some other way (any jump or zone change is reported as
+    // usual). A clock that is told its time, as a test's is, has nothing to
+    // look at.
+    virtual void recheck() {}
 
 signals:
     // The system time zone changed; read the new one from systemTimeZone().
@@ -79,9 +86,5 @@ private:
     std::map<Key, Timer*> m_queue;
     quint64 m_nextOrder = 0;
 };
-
-// The process's real clock (see SystemClock.h). Made on first use; timers on
-// it need a running Qt event loop in the main thread.
-Clock& systemClock();
 
 } // namespace tovana

@@ -1,6 +1,6 @@
 #include "time/SystemClock.h"
 
-#include "log/Log.h"
+#include "time/TimeLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,17 +38,12 @@ QStringList zonePaths()
 
 } // namespace
 
-SystemClock& SystemClock::instance()
+SystemClock& SystemClock::system()
 {
     static QPointer<SystemClock> clock;
     if (!clock)
         clock = new SystemClock(QCoreApplication::instance());
     return *clock;
-}
-
-Clock& systemClock()
-{
-    return SystemClock::instance();
 }
 
 SystemClock::SystemClock(QObject* parent)
@@ -135,7 +130,7 @@ void SystemClock::checkWallClock()
     m_sinceAnchor.restart();
     if (std::abs(offset) < jumpThresholdMilliseconds)
         return;
-    logLine(u"Wall clock jumped by %1 ms; re-arming timers"_s.arg(offset));
+    logLine(lcTime(), u"Wall clock jumped by %1 ms; re-arming timers"_s.arg(offset));
     reportJump(offset);
 }
 
@@ -144,7 +139,8 @@ void SystemClock::checkTimeZone()
     const QByteArray id = QTimeZone::systemTimeZoneId();
     if (id == m_zoneId)
         return;
-    logLine(u"System time zone changed from %1 to %2"_s.arg(QString::fromUtf8(m_zoneId), QString::fromUtf8(id)));
+    logLine(lcTime(),
+            u"System time zone changed from %1 to %2"_s.arg(QString::fromUtf8(m_zoneId), QString::fromUtf8(id)));
     m_zoneId = id;
     // For the C library and anything still reading local time through it.
     tzset();

@@ -11,7 +11,7 @@ class QTimer;
 namespace tovana {
 
 // The real clock: now() is the machine's UTC time, systemTimeZone() the zone
-// the machine is set to. There is one per process (systemClock() returns it),
+// the machine is set to. There is one per process (system() returns it),
 // made on first use as a child of the application object; it belongs to the
 // main thread and its timers run on the Qt event loop there.
 //
@@ -28,15 +28,17 @@ class SystemClock final : public Clock {
     Q_OBJECT
 
 public:
-    static SystemClock& instance();
+    // The process's clock. Timers on it need a running Qt event loop in the
+    // main thread. For main() and the plug-in factories, which hand it on;
+    // nothing else asks for it.
+    static SystemClock& system();
 
     QDateTime now() const override;
     QTimeZone systemTimeZone() const override;
 
     // Looks for a changed zone and a jumped wall clock at once instead of at
-    // the next heartbeat, for owners that learn of a wake-up or a settings
-    // change some other way.
-    void recheck();
+    // the next heartbeat.
+    void recheck() override;
 
 protected:
     void timersChanged() override;

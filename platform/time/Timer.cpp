@@ -1,12 +1,14 @@
 #include "time/Timer.h"
 
-#include "log/Log.h"
 #include "time/Clock.h"
+#include "time/TimeLog.h"
 
 #include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcTime, "tovana.time")
 
 namespace tovana {
 
@@ -21,7 +23,7 @@ std::chrono::milliseconds sanitizedInterval(std::chrono::milliseconds interval, 
     const qint64 smallest = repeats ? 1 : 0;
     const qint64 ms = interval.count();
     if (ms > maximumIntervalMilliseconds) {
-        logLine(u"Timer: interval of %1 ms cut to %2 ms"_s.arg(ms).arg(maximumIntervalMilliseconds));
+        logLine(lcTime(), u"Timer: interval of %1 ms cut to %2 ms"_s.arg(ms).arg(maximumIntervalMilliseconds));
         return std::chrono::milliseconds(maximumIntervalMilliseconds);
     }
     // A repeating timer without a positive interval would be due forever.
@@ -58,7 +60,7 @@ Timer::Timer(Clock& clock, const QDateTime& fireDate, QObject* parent)
     , m_order(clock.nextTimerOrder())
 {
     if (!fireDate.isValid()) {
-        logLine(u"Timer: one-shot with an invalid fire date left unscheduled"_s);
+        logLine(lcTime(), u"Timer: one-shot with an invalid fire date left unscheduled"_s);
         return;
     }
     start(fireDate.toMSecsSinceEpoch());
@@ -82,7 +84,7 @@ Timer::Timer(Clock& clock, const QDateTime& firstFireDate, std::chrono::millisec
     , m_repeats(true)
 {
     if (!firstFireDate.isValid()) {
-        logLine(u"Timer: repeating timer with an invalid first fire date left unscheduled"_s);
+        logLine(lcTime(), u"Timer: repeating timer with an invalid first fire date left unscheduled"_s);
         return;
     }
     start(firstFireDate.toMSecsSinceEpoch());
@@ -106,7 +108,7 @@ void Timer::setFireDate(const QDateTime& fireDate)
     if (!m_valid || !m_clock)
         return;
     if (!fireDate.isValid()) {
-        logLine(u"Timer: invalid fire date ignored"_s);
+        logLine(lcTime(), u"Timer: invalid fire date ignored"_s);
         return;
     }
     m_clock->schedule(this, fireDate.toMSecsSinceEpoch());

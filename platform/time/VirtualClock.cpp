@@ -1,6 +1,6 @@
 #include "time/VirtualClock.h"
 
-#include "log/Log.h"
+#include "time/TimeLog.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,7 +30,7 @@ QTimeZone VirtualClock::systemTimeZone() const
 void VirtualClock::setNow(const QDateTime& now)
 {
     if (!now.isValid()) {
-        logLine(u"VirtualClock: invalid time ignored"_s);
+        logLine(lcTime(), u"VirtualClock: invalid time ignored"_s);
         return;
     }
     m_now = now.toMSecsSinceEpoch();
@@ -39,7 +39,7 @@ void VirtualClock::setNow(const QDateTime& now)
 void VirtualClock::advance(std::chrono::milliseconds span)
 {
     if (span.count() < 0) {
-        logLine(u"VirtualClock: cannot advance by %1 ms; use simulateJump to go back"_s.arg(span.count()));
+        logLine(lcTime(), u"VirtualClock: cannot advance by %1 ms; use simulateJump to go back"_s.arg(span.count()));
         return;
     }
     const qint64 room = std::numeric_limits<qint64>::max() - m_now;
@@ -49,7 +49,8 @@ void VirtualClock::advance(std::chrono::milliseconds span)
 void VirtualClock::advanceTo(const QDateTime& until)
 {
     if (!until.isValid() || until.toMSecsSinceEpoch() < m_now) {
-        logLine(u"VirtualClock: cannot advance to %1; use simulateJump to go back"_s.arg(until.toString(Qt::ISODateWithMs)));
+        logLine(lcTime(), u"VirtualClock: cannot advance to %1; use simulateJump to go back"_s.arg(
+                              until.toString(Qt::ISODateWithMs)));
         return;
     }
     advanceToMilliseconds(until.toMSecsSinceEpoch());
@@ -70,7 +71,7 @@ void VirtualClock::advanceToMilliseconds(qint64 until)
 void VirtualClock::setSystemTimeZone(const QTimeZone& zone)
 {
     if (!zone.isValid()) {
-        logLine(u"VirtualClock: invalid time zone ignored"_s);
+        logLine(lcTime(), u"VirtualClock: invalid time zone ignored"_s);
         return;
     }
     if (zone == m_zone)

@@ -8,9 +8,16 @@
 // The domain defaults to the suite's, "com.norvane.Tovana2". Writes go
 // through the same merge-under-lock as every deliverable's, so running this
 // beside the suite loses none of its keys.
+//
+// Exit status: 0 on success; 1 when the domain file cannot be read (it is
+// damaged, not a regular file, or not readable), a key does not exist or a
+// change cannot be saved; 2 for bad arguments.
 
+#include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
+#include "time/SystemClock.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -34,7 +41,8 @@ int usage()
     return 2;
 }
 
-// Prints a value as the XML the domain file holds, without the document frame.
+// Prints a value as the XML the domain file holds, without the document
+// frame, byte for byte as written there (blank lines inside texts included).
 void printValue(QTextStream& out, const QVariant& value)
 {
     const auto xml = tovana::PropertyList::toXml(value);
@@ -42,13 +50,19 @@ void printValue(QTextStream& out, const QVariant& value)
         out << "<unprintable: " << xml.error() << ">\n";
         return;
     }
-    QStringList lines = QString::fromUtf8(*xml).split(u'\n');
-    // Drop the declaration, the DOCTYPE and the <plist> wrapper.
-    lines.removeIf([](const QString& l) {
-        return l.startsWith(u"<?xml"_s) || l.startsWith(u"<!DOCTYPE"_s) || l.startsWith(u"<plist"_s)
-            || l == u"</plist>"_s || l.isEmpty();
-    });
-    out << lines.join(u'\n') << '\n';
+    // The frame is the writer's own: a fixed head ending in the <plist> line,
+    // and "</plist>\n" at the end; no value's text can come before the head.
+    static const QByteArray openTag = "<plist version=\"1.0\">\n";
+    static const QByteArray closeTag = "</plist>\n";
+    const qsizetype bodyStart = xml->indexOf(openTag) + openTag.size();
+    const qsizetype bodyEnd = xml->endsWith(closeTag) ? xml->size() - closeTag.size() : xml->size();
+    out << QString::fromUtf8(xml->mid(bodyStart, bodyEnd - bodyStart));
+}
+
+int cannotRead(const QString& domainName, const QString& problem)
+{
+    QTextStream(stderr) << "tovana-defaults: cannot read the domain " << domainName << ": " << problem << "\n";
+    return 1;
 }
 
 std::optional<QVariant> parseTyped(const QString& type, const QString& text)
@@ -85,13 +99,18 @@ int main(int argc, char** argv)
         return usage();
     const QString verb = args.takeFirst();
     const QString domainName = args.isEmpty() ? suiteDomain : args.takeFirst();
-    SettingsDomain& domain = SettingsDomain::named(domainName);
+    tovana::SettingsStore settings(tovana::Paths::userPreferences(), tovana::SystemClock::system());
+    SettingsDomain& domain = settings.domain(domainName);
 
     if (verb == u"path"_s) {
         out << domain.filePath() << '\n';
         return 0;
     }
     if (verb == u"read"_s) {
+        // An empty dictionary or a missing key would be a lie about a file
+        // that is there but could not be read.
+        if (const std::optional<QString> problem = domain.fileProblem())
+            return cannotRead(domainName, *problem);
         if (args.isEmpty()) {
             printValue(out, domain.dictionaryRepresentation());
             return 0;
@@ -118,7 +137,8 @@ int main(int argc, char** argv)
     } else {
         return usage();
     }
-    const tovana::Status status = domain.synchronise();
+    // A tool has no window to keep answering: it may wait for the lock.
+    const tovana::Status status = domain.synchroniseBlocking();
     if (!status) {
         QTextStream(stderr) << "Could not save " << domainName << ": " << status.error() << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "workspace/Workspace.h"
 
 #include "bundle/Bundle.h"
+#include "core/GuiThread.h"
 #include "log/Log.h"
 #include "notify/NotificationCenter.h"
 #include "plist/PropertyList.h"
@@ -8,16 +9,15 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
@@ -125,7 +125,8 @@ std::optional<QVariantMap> descriptionIn(const QDBusMessage& message)
 std::optional<tovana::RunningApplication> fromDescribeReply(const QDBusMessage& reply, const QString& busName)
 {
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        tovana::debugLine(u"workspace: %1 did not describe itself (%2)"_s.arg(busName, reply.errorMessage()));
+        tovana::debugLine(lcWorkspace(),
+                          u"workspace: %1 did not describe itself (%2)"_s.arg(busName, reply.errorMessage()));
         return std::nullopt;
     }
     const std::optional<QVariantMap> map = descriptionIn(reply);
@@ -136,16 +137,44 @@ std::optional<tovana::RunningApplication> fromDescribeReply(const QDBusMessage& 
     return app;
 }
 
-QDBusMessage listNamesCall()
+// The user information of the launch and quit notices.
+QVariantMap noticeInfo(const tovana::RunningApplication& app)
 {
-    return QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                          u"org.freedesktop.DBus"_s, u"ListNames"_s);
+    return {
+        {tovana::Workspace::applicationNameKey(), app.processName},
+        {tovana::Workspace::applicationPathKey(), app.bundlePath},
+        {tovana::Workspace::applicationBundleIdentifierKey(), app.bundleIdentifier},
+        {tovana::Workspace::applicationProcessIdentifierKey(), app.processId},
+    };
 }
 
 QDBusMessage describeCall(const QString& busName)
 {
     return QDBusMessage::createMethodCall(busName, applicationPath(), applicationInterface(), u"Describe"_s);
 }
+
+QDBusMessage busDaemonCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                          u"org.freedesktop.DBus"_s, method);
+}
+
+QDBusMessage listNamesCall()
+{
+    return busDaemonCall(u"ListNames"_s);
+}
+
+// RequestName with DBUS_NAME_FLAG_DO_NOT_QUEUE, and its one good answer
+// (DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER): a name another process owns is
+// refused rather than waited for or taken over.
+QDBusMessage requestNameCall(const QString& busName)
+{
+    QDBusMessage call = busDaemonCall(u"RequestName"_s);
+    call << busName << uint(4);
+    return call;
+}
+constexpr uint becamePrimaryOwner = 1;
+constexpr uint nameExists = 3;
 
 QDBusMessage activateCall(const QString& busName, tovana::Workspace::Windows windows)
 {
@@ -232,6 +261,31 @@ private:
     std::function<void(const QDBusMessage&)> m_onNotice;
 };
 
+// Receives the bus's own notices that a name changed hands; a name of ours
+// that loses its owner is a program that quit.
+class NameListener : public QObject {
+    Q_OBJECT
+
+public:
+    NameListener(std::function<void(const QString&)> onLeft, QObject* parent)
+        : QObject(parent), m_onLeft(std::move(onLeft))
+    {
+    }
+
+public Q_SLOTS:
+    void onNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+    {
+        if (newOwner.isEmpty() && name.startsWith(tovana::Workspace::busNamePrefix()))
+            m_onLeft(name);
+    }
+
+private:
+    std::function<void(const QString&)> m_onLeft;
+};
+
+QString busDaemonName() { return u"org.freedesktop.DBus"_s; }
+QString busDaemonPath() { return u"/org/freedesktop/DBus"_s; }
+
 } // namespace
 
 namespace tovana {
@@ -256,7 +310,12 @@ struct Workspace::Private {
     QString failure;
     NotificationCenter* notices = nullptr;       // child of the workspace
     QObject* listener = nullptr;                 // child of the workspace
+    QObject* nameListener = nullptr;             // child of the workspace
+    // The programs this workspace has heard of, by bus name, for their quit
+    // notices. Main thread only.
+    QHash<QString, RunningApplication> known;
     ApplicationBusObject* busObject = nullptr;   // child of the workspace, once announced
+    bool announcing = false;                     // the bus name has been asked for
     mutable QMutex selfMutex;
     std::optional<RunningApplication> self;
     ActivationHandler activationHandler;
@@ -270,13 +329,20 @@ Workspace::~Workspace()
     if (!d)
         return;
     if (d->busObject) {
-        if (QDBusConnectionInterface* bus = d->connection.interface())
-            bus->unregisterService(d->self ? d->self->busName : QString());
+        // Not waited for: closing the connection gives the name up anyway.
+        if (d->self) {
+            QDBusMessage release = busDaemonCall(u"ReleaseName"_s);
+            release << d->self->busName;
+            d->connection.send(release);
+        }
         d->connection.unregisterObject(applicationPath());
     }
     if (d->listener)
         d->connection.disconnect(QString(), noticePath(), noticeInterface(), noticeMember(), d->listener,
                                  SLOT(onNotice(QDBusMessage)));
+    if (d->nameListener)
+        d->connection.disconnect(busDaemonName(), busDaemonPath(), busDaemonName(), u"NameOwnerChanged"_s,
+                                 d->nameListener, SLOT(onNameOwnerChanged(QString, QString, QString)));
     QDBusConnection::disconnectFromBus(d->connection.name());
 }
 
@@ -313,6 +379,10 @@ std::unique_ptr<Workspace> Workspace::create(const std::optional<QString>& addre
                               SLOT(onNotice(QDBusMessage))))
         qCWarning(lcWorkspace).noquote() << u"cannot listen for launch notices (%1)"_s.arg(
             d.connection.lastError().message());
+    d.nameListener = new NameListener([self](const QString& busName) { self->nameLeft(busName); }, self);
+    if (!d.connection.connect(busDaemonName(), busDaemonPath(), busDaemonName(), u"NameOwnerChanged"_s,
+                              d.nameListener, SLOT(onNameOwnerChanged(QString, QString, QString))))
+        qCWarning(lcWorkspace).noquote() << u"cannot hear programs quit (%1)"_s.arg(d.connection.lastError().message());
 
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // The window system tells no stacking order, so the front window is
@@ -325,7 +395,7 @@ std::unique_ptr<Workspace> Workspace::create(const std::optional<QString>& addre
     return workspace;
 }
 
-Workspace& Workspace::shared()
+Workspace& Workspace::system()
 {
     // Never destroyed: the bus connection goes down with the application,
     // and a destructor running after that would reach into it.
@@ -346,6 +416,10 @@ std::unique_ptr<Workspace> Workspace::createOnBus(const QString& address)
 }
 
 QString Workspace::didLaunchApplicationNotification() { return u"NSWorkspaceDidLaunchApplicationNotification"_s; }
+QString Workspace::didTerminateApplicationNotification()
+{
+    return u"NSWorkspaceDidTerminateApplicationNotification"_s;
+}
 QString Workspace::applicationNameKey() { return u"NSApplicationName"_s; }
 QString Workspace::applicationPathKey() { return u"NSApplicationPath"_s; }
 QString Workspace::applicationBundleIdentifierKey() { return u"NSApplicationBundleIdentifier"_s; }
@@ -381,44 +455,62 @@ NotificationCenter& Workspace::notificationCenter()
 void Workspace::announceOrHandOver(const Bundle& bundle, const QString& processName, Windows windows,
                                    QObject* context, std::function<void()> launched)
 {
-    const Status announced = announceLaunched(bundle, processName);
-    if (announced) {
-        launched();
-        return;
-    }
-    logLine(announced.error());
-    findApplication(processName, context,
-                    [this, processName, windows, context, launched = std::move(launched)](
-                        const std::optional<RunningApplication>& other) {
-                        if (!other) {
-                            launched();
-                            return;
-                        }
-                        logLine(u"%1 runs already (process %2): bringing it to the front and quitting"_s.arg(
-                            processName)
-                                    .arg(other->processId));
-                        activateApplication(processName, windows, context,
-                                            [](const Status&) { QCoreApplication::quit(); });
-                    });
+    QPointer<QObject> guard(context);
+    announceLaunched(bundle, processName, context,
+                     [this, processName, windows, guard, launched = std::move(launched)](const Status& announced) {
+                         if (announced) {
+                             launched();
+                             return;
+                         }
+                         logLine(lcWorkspace(), announced.error());
+                         findApplication(
+                             processName, guard,
+                             [this, processName, windows, guard, launched](const std::optional<RunningApplication>& other) {
+                                 if (!other) {
+                                     launched();
+                                     return;
+                                 }
+                                 logLine(lcWorkspace(),
+                                         u"%1 runs already (process %2): bringing it to the front and quitting"_s
+                                             .arg(processName)
+                                             .arg(other->processId));
+                                 activateApplication(processName, windows, guard,
+                                                     [](const Status&) { QCoreApplication::quit(); });
+                             });
+                     });
 }
 
-Status Workspace::announceLaunched(const Bundle& bundle, const QString& processName)
+void Workspace::announceLaunched(const Bundle& bundle, const QString& processName, QObject* context,
+                                 StatusHandler done)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    if (!context || !done) {
+        qCWarning(lcWorkspace) << "an announcement needs a context object and a handler";
+        return;
+    }
+    QPointer<QObject> guard(context);
+    const auto answerLater = [this, guard, done](const Status& status) {
+        QMetaObject::invokeMethod(
+            this, [guard, done, status] { if (guard) done(status); }, Qt::QueuedConnection);
+    };
     if (Status ready = d->ready(); !ready)
-        return ready;
+        return answerLater(ready);
     if (processName.isEmpty())
-        return Status::failure(u"a program announces itself under a process name, and none was given"_s);
+        return answerLater(Status::failure(u"a program announces itself under a process name, and none was given"_s));
     if (const std::optional<RunningApplication> already = announced())
-        return Status::failure(u"this program has already announced itself as \"%1\""_s.arg(already->processName));
+        return answerLater(
+            Status::failure(u"this program has already announced itself as \"%1\""_s.arg(already->processName)));
+    if (d->announcing)
+        return answerLater(Status::failure(u"this program is announcing itself already"_s));
     const QString identifier = bundle.identifier();
     if (identifier.isEmpty())
-        return Status::failure(u"\"%1\" cannot announce itself: its bundle (%2) has no identifier"_s.arg(
-            processName, bundle.isValid() ? bundle.bundlePath() : u"none"_s));
+        return answerLater(Status::failure(u"\"%1\" cannot announce itself: its bundle (%2) has no identifier"_s.arg(
+            processName, bundle.isValid() ? bundle.bundlePath() : u"none"_s)));
     const QString busName = busNameFor(identifier);
     if (busName.isEmpty())
-        return Status::failure(u"\"%1\" cannot announce itself: the identifier \"%2\" is too long for a bus name"_s.arg(
-            processName, identifier));
+        return answerLater(Status::failure(
+            u"\"%1\" cannot announce itself: the identifier \"%2\" is too long for a bus name"_s.arg(processName,
+                                                                                                     identifier)));
 
     const RunningApplication me{processName, bundle.bundlePath(), identifier, busName,
                                 QCoreApplication::applicationPid()};
@@ -428,30 +520,44 @@ Status Workspace::announceLaunched(const Bundle& bundle, const QString& processN
         describe(me), [this](bool all) { activateHere(all ? Windows::All : Windows::Front); }, this);
     if (!d->connection.registerObject(applicationPath(), object, QDBusConnection::ExportAllSlots)) {
         delete object;
-        return Status::failure(u"\"%1\" cannot answer on the bus (%2)"_s.arg(processName,
-                                                                              d->connection.lastError().message()));
+        return answerLater(Status::failure(
+            u"\"%1\" cannot answer on the bus (%2)"_s.arg(processName, d->connection.lastError().message())));
     }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = d->connection.interface()->registerService(
-        busName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        d->connection.unregisterObject(applicationPath());
-        delete object;
-        const QString why = reply.isValid() ? u"another copy of it runs already"_s : reply.error().message();
-        return Status::failure(u"\"%1\" cannot take the bus name %2: %3"_s.arg(processName, busName, why));
-    }
-    d->busObject = object;
-    {
-        QMutexLocker lock(&d->selfMutex);
-        d->self = me;
-    }
-
-    QDBusMessage notice = QDBusMessage::createSignal(noticePath(), noticeInterface(), noticeMember());
-    notice << describe(me);
-    if (!d->connection.send(notice))
-        qCWarning(lcWorkspace).noquote() << u"\"%1\" runs, but its launch notice could not be sent (%2)"_s.arg(
-            processName, d->connection.lastError().message());
-    debugLine(u"workspace: \"%1\" announced as %2"_s.arg(processName, busName));
-    return {};
+    d->announcing = true;
+    auto* request = new QDBusPendingCallWatcher(d->connection.asyncCall(requestNameCall(busName)), this);
+    connect(request, &QDBusPendingCallWatcher::finished, this, [this, request, object, me, guard, done] {
+        request->deleteLater();
+        d->announcing = false;
+        const QDBusMessage reply = request->reply();
+        const uint answer = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                                ? reply.arguments().constFirst().toUInt()
+                                : 0;
+        if (answer != becamePrimaryOwner) {
+            d->connection.unregisterObject(applicationPath());
+            delete object;
+            const QString why = answer == nameExists ? u"another copy of it runs already"_s
+                                : reply.type() == QDBusMessage::ReplyMessage
+                                    ? u"the bus answered %1"_s.arg(answer)
+                                    : reply.errorMessage();
+            if (guard)
+                done(Status::failure(
+                    u"\"%1\" cannot take the bus name %2: %3"_s.arg(me.processName, me.busName, why)));
+            return;
+        }
+        d->busObject = object;
+        {
+            QMutexLocker lock(&d->selfMutex);
+            d->self = me;
+        }
+        QDBusMessage notice = QDBusMessage::createSignal(noticePath(), noticeInterface(), noticeMember());
+        notice << describe(me);
+        if (!d->connection.send(notice))
+            qCWarning(lcWorkspace).noquote() << u"\"%1\" runs, but its launch notice could not be sent (%2)"_s.arg(
+                me.processName, d->connection.lastError().message());
+        debugLine(lcWorkspace(), u"workspace: \"%1\" announced as %2"_s.arg(me.processName, me.busName));
+        if (guard)
+            done({});
+    });
 }
 
 std::optional<RunningApplication> Workspace::announced() const
@@ -474,7 +580,8 @@ void Workspace::runningApplications(QObject* context, ListHandler done, std::chr
         return;
     }
     QPointer<QObject> guard(context);
-    auto finish = [guard, done = std::move(done)](const QList<RunningApplication>& apps) {
+    auto finish = [this, guard, done = std::move(done)](const QList<RunningApplication>& apps) {
+        remember(apps);
         if (guard)
             done(apps);
     };
@@ -516,7 +623,7 @@ void Workspace::runningApplications(QObject* context, ListHandler done, std::chr
 
 QList<RunningApplication> Workspace::runningApplicationsBlocking(std::chrono::milliseconds timeout) const
 {
-    if (!d->ready())
+    if (!refuseOnGuiThread("Workspace::runningApplicationsBlocking") || !d->ready())
         return {};
     const QDeadlineTimer deadline(timeout);
     const QStringList names = ourNames(d->connection.call(listNamesCall(), QDBus::Block, remainingMs(deadline)));
@@ -553,6 +660,8 @@ void Workspace::findApplication(const QString& processName, QObject* context, Fi
 std::optional<RunningApplication> Workspace::findApplicationBlocking(const QString& processName,
                                                                      std::chrono::milliseconds timeout) const
 {
+    if (!refuseOnGuiThread("Workspace::findApplicationBlocking"))
+        return std::nullopt;
     return named(runningApplicationsBlocking(timeout), processName);
 }
 
@@ -597,6 +706,8 @@ void Workspace::activateApplication(const QString& processName, Windows windows,
 Status Workspace::activateApplicationBlocking(const QString& processName, Windows windows,
                                               std::chrono::milliseconds timeout)
 {
+    if (Status allowed = refuseOnGuiThread("Workspace::activateApplicationBlocking"); !allowed)
+        return allowed;
     const QDeadlineTimer deadline(timeout);
     const std::optional<RunningApplication> app = findApplicationBlocking(processName, timeout);
     if (!app)
@@ -634,8 +745,7 @@ Result<qint64> Workspace::openApplication(const QString& bundlePath, const QStri
         return R::failure(u"the application \"%1\" names no executable in its Info.plist"_s.arg(bundlePath));
     // The name comes from a file anyone may have written: it must stay a
     // plain file name inside Contents/MacOS.
-    if (executable.contains(u'/') || executable.contains(QChar(0)) || executable == u"."_s ||
-        executable == u".."_s)
+    if (!Bundle::isPlainExecutableName(executable))
         return R::failure(u"the application \"%1\" names the executable \"%2\", which is not a file name"_s.arg(
             bundlePath, executable));
     const QString program = bundle->bundlePath() + u"/Contents/MacOS/"_s + executable;
@@ -654,7 +764,7 @@ Result<qint64> Workspace::openApplication(const QString& bundlePath, const QStri
     qint64 pid = 0;
     if (!process.startDetached(&pid))
         return R::failure(u"could not start \"%1\" (%2)"_s.arg(program, process.errorString()));
-    debugLine(u"workspace: started \"%1\" as process %2"_s.arg(program).arg(pid));
+    debugLine(lcWorkspace(), u"workspace: started \"%1\" as process %2"_s.arg(program).arg(pid));
     return pid;
 }
 
@@ -667,18 +777,34 @@ void Workspace::receiveNotice(const QVariantMap& description, const QString& sen
             sender);
         return;
     }
-    const QVariantMap userInfo{
-        {applicationNameKey(), app->processName},
-        {applicationPathKey(), app->bundlePath},
-        {applicationBundleIdentifierKey(), app->bundleIdentifier},
-        {applicationProcessIdentifierKey(), app->processId},
-    };
-    d->notices->post(didLaunchApplicationNotification(), NotificationObject(this), userInfo);
+    d->known.insert(busName, *app);
+    d->notices->post(didLaunchApplicationNotification(), NotificationObject(this), noticeInfo(*app));
+}
+
+void Workspace::remember(const QList<RunningApplication>& apps)
+{
+    for (const RunningApplication& app : apps) {
+        if (!app.busName.isEmpty())
+            d->known.insert(app.busName, app);
+    }
+}
+
+void Workspace::nameLeft(const QString& busName)
+{
+    const auto found = d->known.constFind(busName);
+    if (found == d->known.constEnd()) {
+        debugLine(lcWorkspace(), u"workspace: %1 left the bus, unheard of before"_s.arg(busName));
+        return;
+    }
+    const RunningApplication app = *found;
+    d->known.erase(found);
+    debugLine(lcWorkspace(), u"workspace: \"%1\" quit"_s.arg(app.processName));
+    d->notices->post(didTerminateApplicationNotification(), NotificationObject(this), noticeInfo(app));
 }
 
 void Workspace::activateHere(Windows windows)
 {
-    debugLine(windows == Windows::All ? u"workspace: asked to bring every window to the front"_s
+    debugLine(lcWorkspace(), windows == Windows::All ? u"workspace: asked to bring every window to the front"_s
                                       : u"workspace: asked to bring the front window forward"_s);
     if (d->activationHandler)
         d->activationHandler(windows);

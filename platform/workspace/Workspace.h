@@ -43,6 +43,13 @@ class NotificationCenter;
 // When the notice arrives, the program's name is already taken, so
 // findApplication() finds it.
 //
+// When a program this workspace knows of (from its launch notice, or from
+// an answer to runningApplications() or findApplication()) leaves the bus,
+// by quitting or by dying, the quit notice
+// didTerminateApplicationNotification() follows on the same centre, with
+// the user information its launch notice had. Programs it never heard of
+// go unannounced.
+//
 // On the bus (for dbus-send and for programs not built on this class): each
 // program answers on /org/norvane/Tovana/Application, interface
 // org.norvane.Tovana.Application, with Describe() -> a{sv} (ProcessName,
@@ -53,11 +60,13 @@ class NotificationCenter;
 // Threads. The object lives on the main thread; notices, activation requests
 // and the asynchronous answers are delivered there. announceLaunched(),
 // setActivationHandler(), notificationCenter() and the asynchronous queries
-// are for the main thread only. The *Blocking() queries and openApplication()
-// may be called from any thread; they are meant for worker threads, since on
-// the main thread they hold the event loop for up to their timeout. A query
-// about this process's own announcement is answered without a bus round
-// trip, so it never waits on the thread that would have to answer it.
+// are for the main thread only, and none of them waits for the bus. The
+// *Blocking() queries wait for up to their timeout: they are for worker
+// threads and command-line programs, and on the GUI thread they refuse at
+// once (see refuseOnGuiThread()). openApplication() may be called from any
+// thread. A query about this process's own announcement is answered without a
+// bus round trip, so it never waits on the thread that would have to answer
+// it.
 //
 // Without a session bus the workspace logs that once; announcing and
 // activating then fail, and queries find nothing.
@@ -83,13 +92,15 @@ public:
 
     // The process's workspace on the session bus, created on first use (from
     // any thread) and living on the main thread until exit. Needs the
-    // application object.
-    static Workspace& shared();
+    // application object. For main() and the plug-in factories, which hand it
+    // on; nothing else asks for it.
+    static Workspace& system();
     // A workspace of its own on the bus at a D-Bus address
     // ("unix:path=..."), for tests that run a bus of their own.
     static std::unique_ptr<Workspace> createOnBus(const QString& address);
 
     static QString didLaunchApplicationNotification();
+    static QString didTerminateApplicationNotification();
     static QString applicationNameKey();
     static QString applicationPathKey();
     static QString applicationBundleIdentifierKey();
@@ -107,19 +118,21 @@ public:
     NotificationCenter& notificationCenter();
 
     // Takes the bus name of bundle's identifier, answers for processName
-    // (which the suite looks programs up by) and broadcasts the launch. Fails
-    // without a bus, for an empty process name, for a bundle without a usable
-    // identifier, when this workspace has already announced, and when another
-    // process owns the name (another copy of the program runs; it can be
-    // brought to the front instead).
-    Status announceLaunched(const Bundle& bundle, const QString& processName);
+    // (which the suite looks programs up by) and broadcasts the launch. done
+    // runs later on the main thread, never before this returns, and not once
+    // context is gone: with success once the name is taken and the launch
+    // broadcast, or with the reason it failed: no bus, an empty process name,
+    // a bundle without a usable identifier, this workspace has announced (or
+    // is announcing) already, or another process owns the name (another copy
+    // of the program runs; it can be brought to the front instead).
+    void announceLaunched(const Bundle& bundle, const QString& processName, QObject* context, StatusHandler done);
 
     // What a program does at the end of its start-up: announceLaunched(), and
     // when another copy already runs, bring that copy to the front (`windows`)
-    // and quit this one. `launched` runs on the main thread when this copy
-    // goes on (at once when announced): announced, or not announced but no other copy answers
-    // (no bus name, yet programs waiting for the launch may still be told).
-    // Main thread only.
+    // and quit this one. `launched` runs later on the main thread, unless
+    // context is gone, when this copy goes on: announced, or not announced but
+    // no other copy answers (no bus name, yet programs waiting for the launch
+    // may still be told). Main thread only.
     void announceOrHandOver(const Bundle& bundle, const QString& processName, Windows windows, QObject* context,
                             std::function<void()> launched);
     // This process's own announcement, if it made one. Any thread.
@@ -134,6 +147,8 @@ public:
     // Every announced program, ordered by bus name. The handler runs later on
     // the main thread, never before this returns, unless context has been
     // destroyed by then. Programs that do not answer in time are left out.
+    // The *Blocking() forms answer nothing (none found, a failure) when
+    // refused on the GUI thread.
     void runningApplications(QObject* context, ListHandler done, std::chrono::milliseconds timeout = defaultTimeout);
     QList<RunningApplication> runningApplicationsBlocking(std::chrono::milliseconds timeout = defaultTimeout) const;
 
@@ -143,7 +158,7 @@ public:
                          std::chrono::milliseconds timeout = defaultTimeout);
     std::optional<RunningApplication> findApplicationBlocking(
         const QString& processName, std::chrono::milliseconds timeout = defaultTimeout) const;
-    bool isRunning(const QString& processName, std::chrono::milliseconds timeout = defaultTimeout) const
+    bool isRunningBlocking(const QString& processName, std::chrono::milliseconds timeout = defaultTimeout) const
     {
         return findApplicationBlocking(processName, timeout).has_value();
     }
@@ -172,6 +187,8 @@ private:
     Workspace();
     static std::unique_ptr<Workspace> create(const std::optional<QString>& address);
     void receiveNotice(const QVariantMap& description, const QString& sender);
+    void remember(const QList<RunningApplication>& apps);
+    void nameLeft(const QString& busName);
     void activateHere(Windows windows);
     void raiseWindows(Windows windows);
 

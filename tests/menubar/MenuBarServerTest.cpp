@@ -1,4 +1,5 @@
 #include "Environment.h"
+#include "LogCapture.h"
 #include "PrivateBus.h"
 #include "ServerProcess.h"
 #include "TestSupport.h"
@@ -15,11 +16,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +41,87 @@ void PrintTo(MenuBarStatus status, std::ostream* os)
 }
 
 namespace {
+
+template <typename Call>
+auto offGuiThread(Call call)
+{
+    return std::async(std::launch::async, call).get();
+}
+
+// The client as the command line uses it: each call waits for the server's
+// answer. The calls are made off this test's GUI thread, where waiting is
+// refused; the server is another process, so nothing here needs to run
+// meanwhile.
+class WaitingClient {
+public:
+    explicit WaitingClient(const QString& busAddress) : m_client(busAddress) {}
+
+    MenuBarStatus addMenuExtra(const QString& bundlePath, int position) const
+    {
+        return offGuiThread([&] { return m_client.addMenuExtraBlocking(bundlePath, position); });
+    }
+    MenuBarStatus getMenuExtra(const QString& identifier) const
+    {
+        return offGuiThread([&] { return m_client.getMenuExtraBlocking(identifier); });
+    }
+    MenuBarStatus removeMenuExtra(const QString& identifier) const
+    {
+        return offGuiThread([&] { return m_client.removeMenuExtraBlocking(identifier); });
+    }
+    tovana::Result<QList<LoadedMenuExtra>> listMenuExtras() const
+    {
+        return offGuiThread([&] { return m_client.listMenuExtrasBlocking(); });
+    }
+    tovana::Result<QString> menuText() const
+    {
+        return offGuiThread([&] { return m_client.menuTextBlocking(); });
+    }
+    MenuBarStatus snapshot(const QString& pngPath) const
+    {
+        return offGuiThread([&] { return m_client.snapshotBlocking(pngPath); });
+    }
+
+private:
+    MenuBarClient m_client;
+};
+
+// The main application's calls, which answer later on this thread: each
+// waits (running the event loop) for the answer, and checks that it did not
+// come from inside the call.
+template <typename Start>
+int answerOf(Start start)
+{
+    std::optional<int> answer;
+    QObject context;
+    start(&context, [&](int status) { answer = status; });
+    EXPECT_FALSE(answer.has_value()) << "answered from inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 15000)) << "no answer";
+    return answer.value_or(-1);
+}
+
+int added(const QUrl& bundleFileUrl, int position)
+{
+    return answerOf([&](QObject* context, MenuExtraStatusHandler done) {
+        CoreMenuExtraAddMenuExtra(bundleFileUrl, position, context, std::move(done));
+    });
+}
+
+int found(const QString& identifier, MenuExtraRef* ref)
+{
+    return answerOf([&](QObject* context, MenuExtraStatusHandler done) {
+        CoreMenuExtraGetMenuExtra(identifier, context, [ref, done](int status, const MenuExtraRef& answer) {
+            *ref = answer;
+            done(status);
+        });
+    });
+}
+
+int removed(const MenuExtraRef& ref)
+{
+    return answerOf([&](QObject* context, MenuExtraStatusHandler done) {
+        CoreMenuExtraRemoveMenuExtra(ref, context, std::move(done));
+    });
+}
 
 const QString probeIdentifier = u"com.norvane.tests.ProbeExtra"_s;
 const QString enablerIdentifier = u"org.norvane.Tovana.MenuCracker"_s;
@@ -136,7 +221,7 @@ protected:
     tovana::test::ScopedXdgHome home;
     QTemporaryDir scratch;
     PrivateBus bus;
-    MenuBarClient client{bus.address()};
+    WaitingClient client{bus.address()};
     std::unique_ptr<ServerProcess> server;
     bool started = false;
 };
@@ -157,21 +242,21 @@ TEST_F(MenuBarServer, LoadsFindsAndRemovesAnExtraThroughTheClientCalls)
     environment.set("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
 
     MenuExtraRef ref{u"preset"_s};
-    EXPECT_NE(CoreMenuExtraGetMenuExtra(probeIdentifier, &ref), 0);
+    EXPECT_NE(found(probeIdentifier, &ref), 0);
     EXPECT_TRUE(ref.isEmpty()) << "a reference comes back only for a loaded extra";
 
-    EXPECT_EQ(CoreMenuExtraAddMenuExtra(QUrl::fromLocalFile(probeBundle + u'/'), 999), 0);
-    EXPECT_EQ(CoreMenuExtraGetMenuExtra(probeIdentifier, &ref), 0);
+    EXPECT_EQ(added(QUrl::fromLocalFile(probeBundle + u'/'), 999), 0);
+    EXPECT_EQ(found(probeIdentifier, &ref), 0);
     EXPECT_EQ(ref.identifier, probeIdentifier);
     EXPECT_EQ(probeNotes(), QStringList{createNote(probeIdentifier)});
 
-    EXPECT_EQ(CoreMenuExtraRemoveMenuExtra(ref), 0);
-    EXPECT_NE(CoreMenuExtraGetMenuExtra(probeIdentifier, &ref), 0);
+    EXPECT_EQ(removed(ref), 0);
+    EXPECT_NE(found(probeIdentifier, &ref), 0);
     EXPECT_TRUE(ref.isEmpty());
     EXPECT_EQ(probeNotes().mid(1), (QStringList{u"willUnload "_s + probeIdentifier, u"deleted "_s + probeIdentifier}));
-    EXPECT_NE(CoreMenuExtraRemoveMenuExtra(MenuExtraRef{probeIdentifier}), 0) << "it is gone already";
+    EXPECT_NE(removed(MenuExtraRef{probeIdentifier}), 0) << "it is gone already";
 
-    EXPECT_NE(CoreMenuExtraAddMenuExtra(QUrl(u"https://example.org/Probe.menu"_s), 999), 0);
+    EXPECT_NE(added(QUrl(u"https://example.org/Probe.menu"_s), 999), 0);
     EXPECT_EQ(server->stop(), 0);
 }
 
@@ -350,7 +435,7 @@ TEST(MenuBarClient, AnswersNoServerInsteadOfWaitingWhenNoneRuns)
     ASSERT_TRUE(bus.ok());
     for (const QString& address : {bus.address(), u"unix:path=/nonexistent/tovana-bus"_s}) {
         SCOPED_TRACE(address.toStdString());
-        const MenuBarClient client(address);
+        const WaitingClient client(address);
         EXPECT_EQ(client.addMenuExtra(QStringLiteral(TOVANA_PROBE_BUNDLE), 999), MenuBarStatus::NoServer);
         EXPECT_EQ(client.getMenuExtra(probeIdentifier), MenuBarStatus::NoServer);
         EXPECT_EQ(client.removeMenuExtra(probeIdentifier), MenuBarStatus::NoServer);
@@ -361,9 +446,43 @@ TEST(MenuBarClient, AnswersNoServerInsteadOfWaitingWhenNoneRuns)
         tovana::test::ScopedEnvironment environment;
         environment.set("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
         MenuExtraRef ref{u"preset"_s};
-        EXPECT_EQ(CoreMenuExtraGetMenuExtra(probeIdentifier, &ref), int(MenuBarStatus::NoServer));
+        EXPECT_EQ(found(probeIdentifier, &ref), int(MenuBarStatus::NoServer));
         EXPECT_TRUE(ref.isEmpty());
+        EXPECT_EQ(added(QUrl::fromLocalFile(QStringLiteral(TOVANA_PROBE_BUNDLE)), 999), int(MenuBarStatus::NoServer));
+        EXPECT_EQ(removed(MenuExtraRef{probeIdentifier}), int(MenuBarStatus::NoServer));
     }
+}
+
+// Waiting on the GUI thread is a programming error: a debug build stops at
+// the assertion (see the platform's GuiThread test); a release build refuses
+// at once, with a log line, and asks nothing of the bus. The calls the GUI
+// makes answer later instead (above).
+TEST(MenuBarClient, TheWaitingCallsRefuseTheGuiThread)
+{
+#ifdef QT_NO_DEBUG
+    PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    const MenuBarClient client(bus.address());
+    tovana::test::LogCapture log;
+    EXPECT_EQ(client.addMenuExtraBlocking(QStringLiteral(TOVANA_PROBE_BUNDLE), 999), MenuBarStatus::WrongThread);
+    EXPECT_EQ(client.getMenuExtraBlocking(probeIdentifier), MenuBarStatus::WrongThread);
+    EXPECT_EQ(client.removeMenuExtraBlocking(probeIdentifier), MenuBarStatus::WrongThread);
+    EXPECT_EQ(client.snapshotBlocking(u"/tmp/never.png"_s), MenuBarStatus::WrongThread);
+    const tovana::Result<QList<LoadedMenuExtra>> listed = client.listMenuExtrasBlocking();
+    ASSERT_FALSE(listed.ok());
+    EXPECT_TRUE(listed.error().contains(u"GUI thread"_s)) << listed.error().toStdString();
+    const tovana::Result<QString> text = client.menuTextBlocking();
+    ASSERT_FALSE(text.ok());
+    EXPECT_TRUE(text.error().contains(u"GUI thread"_s)) << text.error().toStdString();
+    for (const char* call : {"addMenuExtraBlocking", "getMenuExtraBlocking", "removeMenuExtraBlocking",
+                             "listMenuExtrasBlocking", "menuTextBlocking", "snapshotBlocking"}) {
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(log.containsPart(u"Refused: MenuBarClient::"_s + QString::fromLatin1(call)))
+            << log.lines().join(u'\n').toStdString();
+    }
+#else
+    GTEST_SKIP() << "a debug build stops at the assertion instead";
+#endif
 }
 
 TEST_F(MenuBarCommandLine, PrintsEachExtraWithItsMenu)

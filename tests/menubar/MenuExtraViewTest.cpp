@@ -3,6 +3,7 @@
 #include "menubar/MenuExtra.h"
 #include "menubar/MenuExtraView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -97,6 +98,7 @@ protected:
 
 using MenuExtraViewMouse = ViewFixture;
 using MenuExtraViewDrawing = ViewFixture;
+using MenuExtraViewAccessibility = ViewFixture;
 
 QRgb centrePixel(QWidget* widget)
 {
@@ -329,4 +331,37 @@ TEST_F(MenuExtraViewDrawing, FollowsTheExtrasLengthToolTipAndAccessibleName)
     EXPECT_EQ(view->accessibleName(), u"10:41"_s);
     extra->setAccessibleName(u"Ten forty-one"_s);
     EXPECT_EQ(view->accessibleName(), u"Ten forty-one"_s);
+}
+
+TEST_F(MenuExtraViewAccessibility, IsAMenuButtonNamedByWhatItShowsWhosePressOpensItsMenu)
+{
+    extra->setImage(QImage());
+    extra->setTitle(u"10:41 UTC Tue 18 Jun"_s);
+    extra->setToolTip(u"Tuesday, 18 June"_s);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ButtonMenu) << "not a filler";
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"10:41 UTC Tue 18 Jun"_s);
+    EXPECT_EQ(accessible->text(QAccessible::Description), u"Tuesday, 18 June"_s);
+    EXPECT_TRUE(accessible->state().hasPopup);
+    extra->setTitle(u"10:42 UTC Tue 18 Jun"_s);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"10:42 UTC Tue 18 Jun"_s) << "the name follows the clock";
+
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    // The view passes no clicks on (a view with clicks of its own), yet a
+    // screen reader's press opens the menu all the same.
+    const QStringList opening{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()};
+    for (const QString& action : opening) {
+        SCOPED_TRACE(action.toStdString());
+        EXPECT_TRUE(accessible->state().collapsed);
+        actions->doAction(action);
+        ASSERT_TRUE(extra->isMenuDown());
+        EXPECT_TRUE(extra->menu()->isVisible());
+        EXPECT_TRUE(accessible->state().expanded);
+        extra->closeMenu();
+    }
+    EXPECT_TRUE(view->downs.empty()) << "no click was made up";
 }

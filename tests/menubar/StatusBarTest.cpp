@@ -3,6 +3,7 @@
 #include "menubar/MenuExtraView.h"
 #include "menubar/StatusBar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -159,4 +160,14 @@ TEST_F(SystemStatusBar, AnItemRemovedInsideANestedEventLoopIsDeletedAfterTheLoop
     main.exec();
     EXPECT_TRUE(aliveAfterLoop);
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); })) << "deleted once only the main loop runs";
+}
+
+TEST_F(SystemStatusBar, ScreenReadersSeeAnItemAsAMenuButtonNamedByWhatItShows)
+{
+    StatusItem* item = titled(bar.statusItemWithLength(StatusItem::variableLength), u"2"_s);
+    item->setAccessibleName(u"2 alarms pending"_s);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item->view());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"2 alarms pending"_s);
 }

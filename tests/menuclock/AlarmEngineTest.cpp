@@ -225,7 +225,7 @@ TEST_F(AlarmEngineTest, CancellingOneOfTwoStopsTheCountDownThenArmsTheOther)
 
     extra->warnmeCancel(0);
     EXPECT_EQ(extra->alertStatusItem(), nullptr);
-    EXPECT_TRUE(tovana::StatusBar::system().items().isEmpty());
+    EXPECT_TRUE(fakes.statusBar.items().isEmpty());
 }
 
 TEST_F(AlarmEngineTest, TheCancelQuestionCancelsTheAlarmItAskedAbout)
@@ -236,10 +236,10 @@ TEST_F(AlarmEngineTest, TheCancelQuestionCancelsTheAlarmItAskedAbout)
 
     // "Cancel Timer" asks about the earliest pending alarm.
     tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelTimerItemTag)->trigger();
-    ASSERT_EQ(questions.open().size(), 1);
-    EXPECT_EQ(questions.open().first().title, u"Cancel alarm?"_s);
-    EXPECT_EQ(questions.open().first().text, u"10:51 UTC - Tovana\nalert"_s);
-    EXPECT_EQ(questions.open().first().yes, u"Yes"_s);
+    ASSERT_EQ(fakes.questions.open().size(), 1);
+    EXPECT_EQ(fakes.questions.open().first().title, u"Cancel alarm?"_s);
+    EXPECT_EQ(fakes.questions.open().first().text, u"10:51 UTC - Tovana\nalert"_s);
+    EXPECT_EQ(fakes.questions.open().first().yes, u"Yes"_s);
 
     // While the question is up an earlier alarm arrives and takes index 0,
     // and the clock goes on.
@@ -247,14 +247,14 @@ TEST_F(AlarmEngineTest, TheCancelQuestionCancelsTheAlarmItAskedAbout)
     advanceTo("2024-02-05T10:43:00Z");
     EXPECT_EQ(pendingTitles(), (QStringList{u"Earlier"_s, u"Tovana"_s}));
 
-    questions.answer(QuestionPanel::Answer::Yes);
+    fakes.questions.answer(QuestionPanel::Answer::Yes);
     EXPECT_EQ(pendingTitles(), QStringList{u"Earlier"_s}) << "the alarm asked about went, not the one now first";
 
     // "No" leaves everything; a panel that cannot be shown cancels.
     extra->menuSelectedWarnMeCancel(0);
-    questions.answer(QuestionPanel::Answer::No);
+    fakes.questions.answer(QuestionPanel::Answer::No);
     EXPECT_EQ(pendingTitles(), QStringList{u"Earlier"_s});
-    questions.refuse();
+    fakes.questions.refuse();
     extra->menuSelectedWarnMeCancel(0);
     EXPECT_TRUE(pendingTitles().isEmpty());
 }
@@ -268,7 +268,7 @@ TEST_F(AlarmEngineTest, AQuestionAboutAnAlarmThatFiredMeanwhileCancelsNothing)
     advanceTo("2024-02-05T10:42:13Z"); // the first one fires
     ASSERT_EQ(extra->pendingAlarms().size(), 1);
     tovana::test::LogCapture log;
-    questions.answer(QuestionPanel::Answer::Yes);
+    fakes.questions.answer(QuestionPanel::Answer::Yes);
     EXPECT_EQ(extra->pendingAlarms().size(), 1) << "the other one stays";
     EXPECT_TRUE(log.containsPart(u"The alarm asked about is no longer pending"_s));
 }
@@ -279,9 +279,9 @@ TEST_F(AlarmEngineTest, RecurringQuestionsNameTheRepetition)
     load("2024-02-05T10:41:13Z"); // a Monday
     ASSERT_EQ(extra->pendingAlarms().size(), 1);
     extra->menuSelectedWarnMeCancel(0);
-    ASSERT_EQ(questions.open().size(), 1);
-    EXPECT_EQ(questions.open().first().title, u"Cancel today's alarm?"_s);
-    EXPECT_EQ(questions.open().first().text, u"Only today's alarm is cancelled; it still repeats on weekdays.\n18:00 UTC - Home\nmsg"_s);
+    ASSERT_EQ(fakes.questions.open().size(), 1);
+    EXPECT_EQ(fakes.questions.open().first().title, u"Cancel today's alarm?"_s);
+    EXPECT_EQ(fakes.questions.open().first().text, u"Only today's alarm is cancelled; it still repeats on weekdays.\n18:00 UTC - Home\nmsg"_s);
 }
 
 TEST_F(AlarmEngineTest, TodaysRecurringAlarmsAreQueuedAndOneShotAlarmsSurviveAReload)
@@ -375,17 +375,16 @@ TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
     EXPECT_EQ(alarmText(*extra->wakeAlarm(), AlarmKey::TimerTitle), u"second wake"_s) << "the later one in the file";
     EXPECT_TRUE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelWakeItemTag)->isEnabled());
     EXPECT_TRUE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelNetworkItemTag)->isEnabled());
-    ASSERT_TRUE(network && sleep);
 
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
-    sleep->sleep();
-    sleep->wake();
+    fakes.sleep.sleep();
+    fakes.sleep.wake();
     ASSERT_TRUE(fired.waitForCount(1));
     EXPECT_EQ(alarmText(fired.notifications().at(0).userInfo.toMap(), AlarmKey::TimerTitle), u"second wake"_s);
-    network->change({u"State:/Network/Interface/eth0/IPv4"_s});
+    fakes.network.change({u"State:/Network/Interface/eth0/IPv4"_s});
     ASSERT_TRUE(fired.waitForCount(2));
     EXPECT_EQ(alarmText(fired.notifications().at(1).userInfo.toMap(), AlarmKey::TimerTitle), u"network"_s);
-    network->change({u"State:/Network/Interface/eth0/IPv6"_s});
+    fakes.network.change({u"State:/Network/Interface/eth0/IPv6"_s});
     ASSERT_TRUE(fired.waitForCount(3)) << "still armed, and IPv6 keys count too";
 
     // Removed from the file, they stay armed until cancelled.
@@ -400,8 +399,8 @@ TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
     EXPECT_TRUE(log.contains(u"sleep Alert canceled"_s));
     EXPECT_TRUE(log.contains(u"Network state change Alert canceled"_s));
     EXPECT_FALSE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelWakeItemTag)->isEnabled());
-    sleep->wake();
-    network->change({u"State:/Network/Interface/eth0/IPv4"_s});
+    fakes.sleep.wake();
+    fakes.network.change({u"State:/Network/Interface/eth0/IPv4"_s});
     flush();
     EXPECT_EQ(fired.count(), 3);
 }
@@ -415,7 +414,7 @@ TEST_F(AlarmEngineTest, WakingArmsTheTimerAgainSoOverdueAlarmsFireInOrder)
     // The machine sleeps through both fire times; the wall clock jumps.
     clock.simulateJump(10min);
     tovana::test::LogCapture log;
-    sleep->wake();
+    fakes.sleep.wake();
     flush();
     EXPECT_TRUE(log.contains(u"tovana waken from sleep (warnme pending 2)"_s));
     advance(100ms);
@@ -550,14 +549,18 @@ TEST_F(AlarmEngineTest, UnloadingTakesThePendingAlarmsAndTheirStatusItemAlong)
 {
     load("2024-02-05T10:41:13Z");
     warnMeIn(60);
-    ASSERT_EQ(tovana::StatusBar::system().items().size(), 1);
+    ASSERT_EQ(fakes.statusBar.items().size(), 1);
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     extra->willUnload();
-    EXPECT_TRUE(tovana::StatusBar::system().items().isEmpty());
+    EXPECT_TRUE(fakes.statusBar.items().isEmpty());
     advanceTo("2024-02-05T10:45:00Z");
     EXPECT_EQ(fired.count(), 0);
-    EXPECT_FALSE(sleep) << "the wake registration went with it";
-    EXPECT_FALSE(network) << "and so did the network watcher";
+    tovana::test::LogCapture log;
+    fakes.sleep.wake();
+    flush();
+    EXPECT_FALSE(log.containsPart(u"tovana waken from sleep"_s)) << "the wake registration went with it";
+    EXPECT_FALSE(fakes.sleep.isWatched()) << "and nothing of the extra is left on the sleep source";
+    EXPECT_FALSE(fakes.network.isWatched()) << "nor on the network source";
 }
 
 } // namespace

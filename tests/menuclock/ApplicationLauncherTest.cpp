@@ -1,5 +1,5 @@
 #include "ApplicationLauncher.h"
-#include "LaunchServices.h"
+#include "ClockServiceFakes.h"
 #include "TovanaMenu.h"
 
 #include "Environment.h"
@@ -8,13 +8,15 @@
 #include "TestSupport.h"
 
 #include "TovanaNotifications.h"
+#include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
-#include "input/FakeKeyboardState.h"
 #include "menubar/MenuItemTag.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "settings/SettingsDomain.h"
 #include "time/VirtualClock.h"
+#include "workspace/FakeWorkspaceServices.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -35,45 +37,7 @@ using tovana::Workspace;
 
 namespace {
 
-// A registry the test fills in by hand, a start that only records its path,
-// and a launch-notice centre the test posts on. Its answers come later
-// through the event loop, as the workspace's do.
-class FakeLaunchServices final : public LaunchServices {
-public:
-    void runningApplications(QObject* context, ListHandler done) override
-    {
-        QMetaObject::invokeMethod(context, [this, done = std::move(done)] { done(running); }, Qt::QueuedConnection);
-    }
-    void activateApplication(const QString& processName, Workspace::Windows windows, QObject* context,
-                             StatusHandler done) override
-    {
-        activated << processName + (windows == Workspace::Windows::All ? u" (all windows)"_s : u" (front)"_s);
-        QMetaObject::invokeMethod(context, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
-    }
-    tovana::Result<qint64> openApplication(const QString& bundlePath) override
-    {
-        opened << bundlePath;
-        if (refusal)
-            return tovana::Result<qint64>::failure(*refusal);
-        return qint64(4242);
-    }
-    tovana::NotificationCenter* launchNotices() override { return &notices; }
-
-    void addRunning(const QString& processName) { running << RunningApplication{processName, {}, {}, {}, 1}; }
-    // The program announces itself: it is in the registry before its notice.
-    void launch(const QString& processName)
-    {
-        addRunning(processName);
-        notices.post(Workspace::didLaunchApplicationNotification(), {},
-                     QVariantMap{{Workspace::applicationNameKey(), processName}});
-    }
-
-    QList<RunningApplication> running;
-    QStringList opened;
-    QStringList activated;
-    std::optional<QString> refusal;
-    tovana::NotificationCenter notices;
-};
+using tovana::FakeWorkspaceServices;
 
 // Runs what the fakes queued (and whatever that queues in turn).
 void settle()
@@ -103,7 +67,7 @@ protected:
 
     tovana::VirtualClock clock;
     std::unique_ptr<DistributedNotificationCenter> centre = DistributedNotificationCenter::createInProcess();
-    FakeLaunchServices services;
+    FakeWorkspaceServices services;
     ApplicationLauncher launcher{clock, *centre, services};
     QStringList delivered;
 };
@@ -230,7 +194,7 @@ TEST_F(ApplicationLauncherTest, AcceptsOnlyTheLaunchNoticesOfItsOwnApplication)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tovana::VirtualClock rowClock;
-        FakeLaunchServices rowServices;
+        FakeWorkspaceServices rowServices;
         ApplicationLauncher rowLauncher(rowClock, *centre, rowServices);
         bool done = false;
         rowLauncher.request(c.target, u"command"_s, [&] { done = true; });
@@ -247,7 +211,7 @@ TEST_F(ApplicationLauncherTest, AcceptsOnlyTheLaunchNoticesOfItsOwnApplication)
     }
 }
 
-TEST_F(ApplicationLauncherTest, ARequestThatCannotStartTheApplicationFailsAtOnceWithALogLine)
+TEST_F(ApplicationLauncherTest, ARequestThatCannotStartTheApplicationSaysSoThenWaitsItsTimeAndIsHandedOverAnyway)
 {
     ApplicationLauncher::Target unplaced = mainApplication();
     unplaced.bundlePath.reset();
@@ -265,22 +229,27 @@ TEST_F(ApplicationLauncherTest, ARequestThatCannotStartTheApplicationFailsAtOnce
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeLaunchServices rowServices;
+        tovana::VirtualClock rowClock;
+        FakeWorkspaceServices rowServices;
         rowServices.refusal = c.refusal;
-        ApplicationLauncher rowLauncher(clock, *centre, rowServices);
+        ApplicationLauncher rowLauncher(rowClock, *centre, rowServices);
         QStringList rowDelivered;
         tovana::test::LogCapture log;
         rowLauncher.request(c.target, u"doomed"_s, [&] { rowDelivered << u"doomed"_s; });
         settle();
         EXPECT_TRUE(log.contains(c.line)) << log.lines().join(u'\n').toStdString();
         EXPECT_EQ(rowServices.opened.size(), c.starts);
-        EXPECT_FALSE(rowLauncher.isWaitingFor(u"Tovana 2"_s));
-        // It holds up nothing behind it.
+        EXPECT_FALSE(rowLauncher.isWaitingFor(u"Tovana 2"_s)) << "it started nothing to wait for";
+        EXPECT_TRUE(rowDelivered.isEmpty()) << "not dropped at once";
+        // A later request still tries to start the application, and is
+        // handed over after the earlier one.
         rowServices.refusal.reset();
-        rowServices.addRunning(u"Tovana 2"_s);
         rowLauncher.request(mainApplication(), u"next"_s, [&] { rowDelivered << u"next"_s; });
         settle();
-        EXPECT_EQ(rowDelivered, QStringList{u"next"_s});
+        EXPECT_EQ(rowServices.opened.size(), c.starts + 1);
+        rowClock.advance(ApplicationLauncher::pollInterval * ApplicationLauncher::maxPolls);
+        settle();
+        EXPECT_EQ(rowDelivered, (QStringList{u"doomed"_s, u"next"_s})) << "both at the end of the wait";
     }
 }
 
@@ -288,18 +257,21 @@ TEST_F(ApplicationLauncherTest, ARequestThatCannotStartTheApplicationFailsAtOnce
 // application that runs, in the order they were chosen.
 class TovanaMenuCommandTest : public ::testing::Test {
 protected:
+    // Nothing is opened on its own two seconds after loading.
+    void suiteWelcomed() { tovana::SettingsDomain::named(appTovanaPrefs).setValue(u"WelcomeDisplayed"_s, true); }
+
     tovana::test::LogCapture quiet;
     tovana::test::ScopedXdgHome home;
-    tovana::FakeKeyboardState keyboard;
     tovana::VirtualClock clock;
     std::unique_ptr<DistributedNotificationCenter> centre = DistributedNotificationCenter::createInProcess();
     tovana::RecordingDesktopServices desktop;
-    FakeLaunchServices services;
+    ClockServiceFakes fakes{clock};
+    FakeWorkspaceServices& services = fakes.workspace;
 };
 
 TEST_F(TovanaMenuCommandTest, ForwardsEachCommandToTheMainApplicationInOrder)
 {
-    TovanaMenuServices with{clock, *centre, desktop, &services};
+    const TovanaMenuServices with = fakes.with(clock, *centre, desktop);
     TovanaMenu extra(u"/nowhere/TOVANA 2.APP/Contents/Resources/TovanaMenu.menu"_s, with);
     EXPECT_EQ(extra.getTovanaPath(), u"/nowhere/TOVANA 2.APP"_s);
     services.addRunning(u"Tovana 2"_s);
@@ -340,7 +312,7 @@ TEST_F(TovanaMenuCommandTest, ForwardsEachCommandToTheMainApplicationInOrder)
 
 TEST_F(TovanaMenuCommandTest, TheCalendarItemOpensThenClosesTheCalendar)
 {
-    TovanaMenuServices with{clock, *centre, desktop, &services};
+    const TovanaMenuServices with = fakes.with(clock, *centre, desktop);
     TovanaMenu extra(u"/nowhere/Tovana 2.app/Contents/Resources/TovanaMenu.menu"_s, with);
     services.addRunning(u"Tovana 2"_s);
     tovana::test::NotificationRecorder posted(*centre);
@@ -359,7 +331,7 @@ TEST_F(TovanaMenuCommandTest, TheCalendarItemOpensThenClosesTheCalendar)
 
 TEST_F(TovanaMenuCommandTest, ADueAlarmIsAnnouncedEvenWhenTheAlarmWindowCannotBeStarted)
 {
-    TovanaMenuServices with{clock, *centre, desktop, &services};
+    const TovanaMenuServices with = fakes.with(clock, *centre, desktop);
     TovanaMenu unplaced(u"/usr/lib/tovana/TovanaMenu.menu"_s, with);
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     const QVariantMap record{{u"TimerTitle"_s, u"Tea"_s}};
@@ -372,6 +344,25 @@ TEST_F(TovanaMenuCommandTest, ADueAlarmIsAnnouncedEvenWhenTheAlarmWindowCannotBe
         << quiet.lines().join(u'\n').toStdString();
     ASSERT_TRUE(fired.waitForCount(1));
     EXPECT_EQ(fired.notifications().first().userInfo.toMap(), record);
+}
+
+TEST_F(TovanaMenuCommandTest, ACommandForAMainApplicationThatCannotBeStartedIsPostedAfterTheWait)
+{
+    suiteWelcomed();
+    const TovanaMenuServices with = fakes.with(clock, *centre, desktop);
+    TovanaMenu unplaced(u"/usr/lib/tovana/TovanaMenu.menu"_s, with);
+    tovana::test::NotificationRecorder posted(*centre, TovanaOpenCalPrefsCommand);
+    unplaced.OpenCalPrefs();
+    settle();
+    EXPECT_TRUE(services.opened.isEmpty());
+    EXPECT_TRUE(quiet.contains(u"Not launching Tovana 2 for \"TovanaOpen-CalPrefsNotification\": the clock extra "
+                             u"(/usr/lib/tovana/TovanaMenu.menu) is not inside a \"Tovana 2.app\" bundle"_s))
+        << quiet.lines().join(u'\n').toStdString();
+    clock.advance(ApplicationLauncher::pollInterval * (ApplicationLauncher::maxPolls - 1));
+    settle();
+    EXPECT_EQ(posted.count(), 0) << "not before 50 s";
+    clock.advance(ApplicationLauncher::pollInterval);
+    ASSERT_TRUE(posted.waitForCount(1)) << "then posted anyway";
 }
 
 } // namespace

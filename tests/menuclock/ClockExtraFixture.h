@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClockServiceFakes.h"
 #include "TovanaMenu.h"
 
 #include "Environment.h"
@@ -10,20 +11,13 @@
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
-#include "dialogs/RecordingQuestionPanel.h"
-#include "input/FakeKeyboardState.h"
-#include "network/FakeNetworkChangeSource.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
-#include "power/FakeSleepWakeSource.h"
 #include "settings/SettingsDomain.h"
-#include "sound/RecordingSoundService.h"
-#include "sound/RecordingSpeechService.h"
 #include "time/VirtualClock.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -34,11 +28,12 @@
 #include <optional>
 
 // The clock extra on a virtual clock (in UTC until a test says otherwise)
-// with an in-process notification centre, a private home, a keyboard with
-// nothing held, fakes of the network and the login manager, questions the
-// test answers, and a recording desktop, sound and speech sink. Its bundle
-// does not lie inside the main application, so a due alarm is announced
-// without an alarm window to show it.
+// with an in-process notification centre, a private home, a recording
+// desktop and the clock's shared fakes (ClockServiceFakes): a workspace where
+// nothing runs, questions the test answers, recorded sound and speech, a
+// keyboard with nothing held, quiet network and login-manager sources and a
+// status bar of its own. Its bundle does not lie inside the main application,
+// so a due alarm is announced without an alarm window to show it.
 class ClockExtraFixture : public ::testing::Test {
 protected:
     ClockExtraFixture() : centre(tovana::DistributedNotificationCenter::createInProcess()), flushes(*centre, flushName) {}
@@ -53,23 +48,11 @@ protected:
     // delivered when it returns.
     TovanaMenu& load(const QDateTime& at, const QString& bundlePath = builtBundle())
     {
+        // The sources are the fixture's, so the extra before has let go of
+        // them before the next one starts them.
         extra.reset();
         clock.setNow(at);
-        TovanaMenuServices services{clock, *centre, desktop};
-        services.questions = &questions;
-        services.sound = &sounds;
-        services.speech = &speech;
-        services.networkChanges = [this] {
-            auto source = std::make_unique<tovana::FakeNetworkChangeSource>();
-            network = source.get();
-            return source;
-        };
-        services.sleepWake = [this] {
-            auto source = std::make_unique<tovana::FakeSleepWakeSource>();
-            sleep = source.get();
-            return source;
-        };
-        extra = std::make_unique<TovanaMenu>(bundlePath, services);
+        extra = std::make_unique<TovanaMenu>(bundlePath, fakes.with(clock, *centre, desktop));
         flush();
         return *extra;
     }
@@ -122,15 +105,10 @@ protected:
     tovana::test::ScopedXdgHome home;
     tovana::test::ScopedLocale locale{"C"};
     tovana::test::ScopedDebugLevel debugLevel{0};
-    tovana::FakeKeyboardState keyboard;
     tovana::VirtualClock clock;
     std::unique_ptr<tovana::DistributedNotificationCenter> centre;
     tovana::test::NotificationRecorder flushes;
     tovana::RecordingDesktopServices desktop;
-    tovana::RecordingQuestionPanel questions;
-    tovana::RecordingSoundService sounds{clock};
-    tovana::RecordingSpeechService speech{clock};
-    QPointer<tovana::FakeNetworkChangeSource> network;
-    QPointer<tovana::FakeSleepWakeSource> sleep;
+    ClockServiceFakes fakes{clock};
     std::unique_ptr<TovanaMenu> extra;
 };

@@ -145,11 +145,11 @@ TEST_F(ClockMenuTest, OptionAtOpeningLeavesOnlyTheFixedItemsUntilAPlainOpening)
     const QStringList full = shown();
     ASSERT_EQ(full.size(), 8);
 
-    keyboard.set(Qt::AltModifier);
+    fakes.keyboard.set(Qt::AltModifier);
     open();
     EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, calculator, help}));
 
-    keyboard.set(Qt::NoModifier);
+    fakes.keyboard.set(Qt::NoModifier);
     open();
     EXPECT_EQ(shown(), full);
 }
@@ -177,14 +177,12 @@ TEST_F(ClockMenuTest, TheCalendarItemFollowsTheCalendarWindow)
 TEST_F(ClockMenuTest, HelpOpensTheMenuPageOfTheExtrasHelp)
 {
     load(0x3, 0x0);
-    int beeps = 0;
-    extra->setHelpBeep([&] { ++beeps; });
     extra->menuSelectedHelp();
     ASSERT_EQ(desktop.requests().size(), 1);
     EXPECT_EQ(desktop.requests().first().kind, tovana::RecordingDesktopServices::Kind::Open);
     EXPECT_TRUE(desktop.requests().first().path.endsWith(u"/Resources/Tovana Help/TovanaMenu.html"))
         << desktop.requests().first().path.toStdString();
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(fakes.sounds.beeps().size(), 0);
 }
 
 // A copy of the built bundle without its help folder.
@@ -210,10 +208,8 @@ TEST_F(ClockMenuTest, AMissingHelpFolderIsLoggedWithABeep)
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     load(0x3, 0x0, {}, bundleWithoutHelp(dir));
-    int beeps = 0;
-    extra->setHelpBeep([&] { ++beeps; });
     extra->menuSelectedHelp();
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(fakes.sounds.beeps().size(), 1);
     EXPECT_TRUE(desktop.requests().isEmpty());
     EXPECT_TRUE(log.contains(u"Help missing: TovanaMenu.html"_s)) << log.lines().join(u'\n').toStdString();
 }

@@ -1,4 +1,4 @@
-#include "LaunchServices.h"
+#include "ClockServiceFakes.h"
 #include "TovanaMenu.h"
 
 #include "Environment.h"
@@ -12,14 +12,14 @@
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
-#include "input/FakeKeyboardState.h"
 #include "menubar/MenuItemTag.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
-#include "time/Clock.h"
+#include "time/SystemClock.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceServices.h"
 
 #include <QAction>
 #include <QDir>
@@ -69,11 +69,11 @@ protected:
             GTEST_SKIP() << "no private bus: " << bus.error().toStdString();
         workspace = Workspace::createOnBus(bus.address());
         centre = DistributedNotificationCenter::createOnBus(bus.address());
-        launching = LaunchServices::onWorkspace(*workspace);
+        launching = tovana::WorkspaceServices::of(*workspace);
         // Nothing is opened on its own at start-up.
         tovana::SettingsDomain::named(appTovanaPrefs).setValue(u"WelcomeDisplayed"_s, true);
         extra = std::make_unique<TovanaMenu>(mainBundlePath() + u"/Contents/Resources/TovanaMenu.menu"_s,
-                                             TovanaMenuServices{clock, *centre, desktop, launching.get()});
+                                             services());
     }
 
     void TearDown() override
@@ -84,6 +84,13 @@ protected:
             for (const QString& name : {mainProcessName, warningsProcessName})
                 if (const std::optional<RunningApplication> left = find(name))
                     ::kill(pid_t(left->processId), SIGTERM);
+    }
+
+    // The real clock and the workspace on the test's bus, fakes for the rest.
+    TovanaMenuServices services()
+    {
+        return {clock,        *centre,       desktop,       *launching,  fakes.questions, fakes.sounds,
+                fakes.speech, fakes.keyboard, fakes.network, fakes.sleep, fakes.statusBar};
     }
 
     std::optional<RunningApplication> find(const QString& processName = mainProcessName)
@@ -99,12 +106,12 @@ protected:
     tovana::test::ScopedXdgHome home;
     tovana::test::PrivateBus bus{tovana::test::PrivateBus::SessionBus::PointsHere};
     tovana::test::LogCapture quiet;
-    tovana::FakeKeyboardState keyboard;
-    tovana::Clock& clock = tovana::systemClock();
+    tovana::Clock& clock = tovana::SystemClock::system();
     tovana::RecordingDesktopServices desktop;
+    ClockServiceFakes fakes{clock};
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<DistributedNotificationCenter> centre;
-    std::unique_ptr<LaunchServices> launching;
+    std::unique_ptr<tovana::WorkspaceServices> launching;
     std::unique_ptr<TovanaMenu> extra;
 };
 
@@ -162,7 +169,7 @@ TEST_F(LaunchTovanaTest, AnAlarmFromWarnMeInReachesTheAlarmWindowApplication)
     suite.setValue(u"TimerShowDialog"_s, true);
     ASSERT_TRUE(suite.synchronise().ok());
     extra = std::make_unique<TovanaMenu>(mainBundlePath() + u"/Contents/Resources/TovanaMenu.menu"_s,
-                                         TovanaMenuServices{clock, *centre, desktop, launching.get()});
+                                         services());
 
     for (const bool alreadyRunning : {false, true}) {
         SCOPED_TRACE(alreadyRunning ? "the alarm window application runs" : "it has to be started");

@@ -118,10 +118,10 @@ TEST_F(TovanaMenuTest, ShowsTimeAndDateInTheOrderAndZoneAsked)
 
 TEST_F(TovanaMenuTest, OptionHeldAtLoadRaisesTheDebugLevel)
 {
-    keyboard.set(Qt::AltModifier);
+    fakes.keyboard.set(Qt::AltModifier);
     load("2024-02-05T10:41:13Z");
     EXPECT_EQ(myDebug, 2);
-    keyboard.set(Qt::NoModifier);
+    fakes.keyboard.set(Qt::NoModifier);
     load("2024-02-05T10:41:13Z");
     EXPECT_EQ(myDebug, 0);
 }

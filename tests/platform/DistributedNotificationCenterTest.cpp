@@ -390,15 +390,3 @@ TEST(DistributedNotificationCenter, WithoutABusPostingAndObservingFailAfterOneLo
     EXPECT_FALSE(recorder.status().ok());
     EXPECT_EQ(warnings.lines().size(), 1) << warnings.lines().join(u'\n').toStdString();
 }
-
-TEST(DistributedNotificationCenter, ATestCanStandInForTheDefaultCentre)
-{
-    auto standIn = DistributedNotificationCenter::createInProcess();
-    {
-        DistributedNotificationCenter::ScopedDefaultForTesting useIt(*standIn);
-        NotificationRecorder heard(*standIn, u"TovanaUpdateCalNotification"_s);
-        ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().post(u"TovanaUpdateCalNotification"_s).ok());
-        ASSERT_TRUE(heard.waitForCount(1));
-    }
-    EXPECT_NE(&DistributedNotificationCenter::defaultCenter(), standIn.get());
-}

@@ -207,14 +207,14 @@ TEST_F(NotificationCenterTest, APostFromAHandlerIsDeliveredInFullBeforeTheOuterO
     EXPECT_EQ(calls, (QStringList{u"a:Outer"_s, u"b:Inner"_s, u"c:Inner"_s, u"b:Outer"_s}));
 }
 
-TEST_F(NotificationCenterTest, PrivateCentresAndTheDefaultCentreDoNotHearEachOther)
+TEST_F(NotificationCenterTest, PrivateCentresAndTheProcessCentreDoNotHearEachOther)
 {
     QObject owner;
-    NotificationCenter::defaultCenter().addObserver(&owner, u"Tick"_s, logAs(u"default"_s));
+    NotificationCenter::system().addObserver(&owner, u"Tick"_s, logAs(u"default"_s));
     centre.addObserver(&owner, u"Tick"_s, logAs(u"private"_s));
 
     centre.post(u"Tick"_s);
-    NotificationCenter::defaultCenter().post(u"Tick"_s);
+    NotificationCenter::system().post(u"Tick"_s);
     EXPECT_EQ(calls, (QStringList{u"private:Tick"_s, u"default:Tick"_s}));
 }
 

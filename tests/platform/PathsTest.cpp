@@ -88,6 +88,18 @@ TEST(Paths, TheSuitesSoundsAreTheFirstInstalledFolderUnlessTheRunCommandNamesOne
     EXPECT_EQ(Paths::map(u"/Library/Sounds"_s), u"/work/build/share/tovana/sounds"_s);
 }
 
+TEST(Paths, TheSuitesSoundsInstalledForTheUserComeBeforeTheMachinesOnes)
+{
+    test::ScopedXdgHome home;
+    test::ScopedEnvironment env;
+    env.unset("TOVANA_SOUNDS_DIR");
+    ASSERT_TRUE(QDir().mkpath(home.systemDataDir() + u"/tovana/sounds"_s));
+    // `cmake --install build --prefix ~/.local` puts them below the user's data folder.
+    const QString own = home.dataHome() + u"/tovana/sounds"_s;
+    ASSERT_TRUE(QDir().mkpath(own));
+    EXPECT_EQ(Paths::map(u"/Library/Sounds/Alarm.ogg"_s), own + u"/Alarm.ogg"_s);
+}
+
 TEST(Paths, TheSoundThemeIsFoundEvenWhenADesktopAppendsADataFolderAfterIt)
 {
     test::ScopedXdgHome home;

@@ -692,7 +692,7 @@ TEST(PropertyListBinary, ReadsEveryTypeAndWritesItBackAsXml)
     EXPECT_TRUE(sameValue(everyTypeValue(), parsedOrFail(*xml)));
 }
 
-TEST(PropertyListBinary, ReadsWideReferencesSignedWideIntegersAndBrokenSurrogates)
+TEST(PropertyListBinary, ReadsWideReferencesAndSignedWideIntegers)
 {
     BinaryPlist b(2);
     QList<quint64> items;
@@ -703,8 +703,8 @@ TEST(PropertyListBinary, ReadsWideReferencesSignedWideIntegersAndBrokenSurrogate
     }
     items.append(b.add(QByteArray("\x14") + QByteArray(8, '\xff') + BinaryPlist::bigEndian(quint64(-5), 8)));
     want.append(qlonglong(-5));
-    items.append(b.add(QByteArray("\x62\xD8\x3D\x00\x41", 5))); // a high surrogate followed by "A"
-    want.append(u"\uFFFDA"_s);
+    items.append(b.add(QByteArray("\x62\xD8\x3D\xDE\x00", 5))); // a surrogate pair
+    want.append(u"\U0001F600"_s);
     const quint64 top = b.add(b.array(items));
     EXPECT_TRUE(sameValue(want, parsedOrFail(b.build(top))));
 }
@@ -796,6 +796,10 @@ TEST(PropertyListBinary, RefusesDamagedFiles)
         {"a date in the year 11507", single(QByteArray::fromHex("33 425176592e000000"))},
         {"a date before the year 1", single(QByteArray::fromHex("33 c22dcd6500000000"))},
         {"a truncated double", single(QByteArray::fromHex("23 0000"))},
+        // Taken as U+FFFD, the next write would change the text unseen.
+        {"a lone high surrogate in UTF-16", single(QByteArray("\x62\xD8\x3D\x00\x41", 5))},
+        {"a lone low surrogate in UTF-16", single(QByteArray("\x61\xDC\x00", 3))},
+        {"a high surrogate at the end of UTF-16", single(QByteArray("\x62\x00\x41\xD8\x00", 5))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

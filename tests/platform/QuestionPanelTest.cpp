@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "ShownMessageBox.h"
+
 #include "dialogs/QuestionPanel.h"
 
 #include <QAbstractButton>
@@ -18,14 +20,6 @@ using tovana::QuestionPanel;
 
 namespace {
 
-QMessageBox* shownPanel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
 TEST(QuestionPanel, AsksWithoutBlockingAndAnswersOnce)
 {
     for (const bool yes : {true, false}) {
@@ -39,7 +33,7 @@ TEST(QuestionPanel, AsksWithoutBlockingAndAnswersOnce)
                                         ++answers;
                                     });
         EXPECT_FALSE(answer.has_value()) << "asking returns before the answer";
-        QMessageBox* box = shownPanel();
+        QMessageBox* box = shownMessageBox();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), u"10:51 - %d %@ <b>Tea</b>"_s) << "shown as given";
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
@@ -64,7 +58,7 @@ TEST(QuestionPanel, ClosesWhenWhoAskedGoesAway)
     int answers = 0;
     QuestionPanel::system().ask(u"Cancel alarm?"_s, u"text"_s, u"Yes"_s, u"No"_s, context.get(),
                                 [&](QuestionPanel::Answer) { ++answers; });
-    QPointer<QMessageBox> box = shownPanel();
+    QPointer<QMessageBox> box = shownMessageBox();
     ASSERT_TRUE(box);
     context.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

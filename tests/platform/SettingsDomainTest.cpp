@@ -1,8 +1,12 @@
 #include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
 
 #include "Environment.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 #include "plist/PropertyList.h"
+#include "time/VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,13 +14,22 @@
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using tovana::SettingsDomain;
@@ -83,6 +96,23 @@ private:
     rlimit m_saved{};
     void (*m_savedHandler)(int) = SIG_DFL;
 };
+
+// {"Known": "<U+D800>"} as a binary property list: a dictionary, the ASCII
+// key, a one-unit UTF-16 text, the offset table and the trailer.
+QByteArray binaryWithALoneSurrogate()
+{
+    QByteArray bytes("bplist00");
+    bytes += QByteArray::fromHex("d10102");         // object 0 at 8: { ref 1: ref 2 }
+    bytes += QByteArray::fromHex("554b6e6f776e");   // object 1 at 11: "Known"
+    bytes += QByteArray::fromHex("61d800");         // object 2 at 17: one UTF-16 unit, 0xD800
+    bytes += QByteArray::fromHex("080b11");         // the offset table, at 20
+    bytes += QByteArray(6, '\0');                   // trailer: unused, then the widths
+    bytes += QByteArray::fromHex("0101");
+    bytes += QByteArray::fromHex("0000000000000003"); // objects
+    bytes += QByteArray::fromHex("0000000000000000"); // top object
+    bytes += QByteArray::fromHex("0000000000000014"); // offset table offset
+    return bytes;
+}
 
 // Every test gets a private home; "another process" is simulated by writing
 // the domain file behind the domain's back, since one process can have only
@@ -288,6 +318,8 @@ TEST_F(SettingsDomainTest, ADamagedFileIsKeptAsideAndTheKeysThisProcessKnewSurvi
         {"cut-off XML", QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Known</key><integer>1")},
         {"binary header only", QByteArray("bplist00") + QByteArray::fromHex("ffffff")},
         {"an array at the top", arrayAtTop.value()},
+        // A binary file whose one text holds a lone UTF-16 surrogate.
+        {"a lone surrogate in a binary file", binaryWithALoneSurrogate()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -299,7 +331,11 @@ TEST_F(SettingsDomainTest, ADamagedFileIsKeptAsideAndTheKeysThisProcessKnewSurvi
         damaged.write(row.bytes);
         damaged.close();
 
-        ASSERT_TRUE(d.synchronise().ok()) << "a plain re-read of a damaged file is no failure";
+        {
+            tovana::test::LogCapture log;
+            ASSERT_TRUE(d.synchronise().ok()) << "a plain re-read of a damaged file is no failure";
+            EXPECT_TRUE(log.containsPart(u"; keeping the last good contents until it is replaced"_s));
+        }
         EXPECT_EQ(d.integer(u"Known"_s), 1) << "the last good view stays";
 
         d.setValue(u"New"_s, 2);
@@ -489,6 +525,161 @@ TEST_F(SettingsDomainTest, TwoProcessesWritingDifferentKeysAtOnceLoseNone)
     ASSERT_TRUE(d.synchronise().ok());
     EXPECT_EQ(d.dictionaryRepresentation(), expected);
     EXPECT_EQ(recorder.sortedKeys().size(), 2 * keysEach) << "one change for each key the others wrote";
+}
+
+// A named pipe (which would block a plain open for good), a link to
+// /dev/zero (which never ends) or a folder where the domain file should be:
+// refused at once and logged, never written over, and the domain goes on
+// working in memory.
+TEST_F(SettingsDomainTest, WhatIsNotARegularFileIsRefusedAtOnceAndNeverWrittenOver)
+{
+    enum class Special { Pipe, LinkToDevZero, Folder };
+    const struct {
+        const char* what;
+        Special special;
+        const char* logged;
+    } rows[] = {
+        {"a named pipe", Special::Pipe, "is a named pipe"},
+        {"a link to /dev/zero", Special::LinkToDevZero, "is a device"},
+        {"a folder", Special::Folder, "is a folder"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        name = u"org.example.Special-"_s + QString::number(&row - rows);
+        QDir().mkpath(preferences());
+        const QByteArray path = QFile::encodeName(file());
+        switch (row.special) {
+        case Special::Pipe:
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+            break;
+        case Special::LinkToDevZero:
+            ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0);
+            break;
+        case Special::Folder:
+            ASSERT_TRUE(QDir().mkpath(file()));
+            break;
+        }
+        const tovana::test::Watchdog watchdog(row.what);
+        tovana::test::LogCapture log;
+        SettingsDomain& d = domain();
+        EXPECT_TRUE(log.containsPart(QString::fromUtf8(row.logged))) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(d.fileProblem().has_value());
+        EXPECT_FALSE(d.refresh().ok());
+
+        d.setValue(u"Key"_s, 1);
+        EXPECT_EQ(d.integer(u"Key"_s), 1);
+        EXPECT_FALSE(d.synchronise().ok());
+        EXPECT_FALSE(d.synchronise().ok()) << "the change is kept, and still not written";
+
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.constData(), &info), 0);
+        switch (row.special) {
+        case Special::Pipe:
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+            break;
+        case Special::LinkToDevZero:
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_EQ(QFileInfo(file()).symLinkTarget(), u"/dev/zero"_s);
+            break;
+        case Special::Folder:
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            break;
+        }
+        EXPECT_TRUE(QDir(preferences()).entryList({name + u".plist.damaged-*"_s}, QDir::AllEntries).isEmpty());
+    }
+}
+
+// Holds the lock of a domain file as another process would: flock() locks
+// belong to an open file, so a second open in this process conflicts too.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& domainFile)
+        : m_fd(::open(QFile::encodeName(domainFile + u".lock"_s).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+// The GUI thread never waits for another process's lock: the synchronise
+// fails at once (the lock is let go meanwhile, so a call that waited would
+// get it and succeed), the change stays visible, and it is written by itself
+// once the lock is free.
+TEST_F(SettingsDomainTest, SynchroniseNeverWaitsForTheLockAndWritesOnceItIsFree)
+{
+    SettingsDomain& d = domain();
+    d.setValue(u"Before"_s, 1);
+    ASSERT_TRUE(d.synchronise().ok());
+    ASSERT_TRUE(QThread::currentThread() == qApp->thread());
+
+    HeldLock other(file());
+    ASSERT_TRUE(other.held());
+    d.setValue(u"Pending"_s, 2);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        other.release();
+    });
+    const tovana::Status first = d.synchronise();
+    const tovana::Status blocking = d.synchroniseBlocking();
+    releaser.join();
+
+    EXPECT_FALSE(first.ok()) << "it waited for the lock";
+    EXPECT_FALSE(blocking.ok()) << "the waiting form ran on the GUI thread";
+    EXPECT_TRUE(blocking.error().contains(u"GUI thread"_s)) << blocking.error().toStdString();
+    EXPECT_EQ(d.integer(u"Pending"_s), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileContents().contains(u"Pending"_s); }, 10000))
+        << "the kept change was not written after the lock was let go";
+    EXPECT_EQ(fileContents(), (QVariantMap{{u"Before"_s, qlonglong(1)}, {u"Pending"_s, qlonglong(2)}}));
+}
+
+// A store handed in keeps its domains in its own folder, apart from the
+// process's, and stamps the copies of damaged files with its own clock.
+TEST_F(SettingsDomainTest, AStoreKeepsItsDomainsInItsFolderAndStampsDamagedCopiesWithItsClock)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const tovana::VirtualClock clock(utc(2022, 2, 3, 4, 5, 6));
+    const tovana::test::LogCapture log; // the damaged file below is logged
+    tovana::SettingsStore store(folder.path(), clock);
+    store.setStandardName(name);
+    SettingsDomain& own = store.standard();
+    EXPECT_EQ(&own, &store.domain(name));
+    EXPECT_NE(&own, &domain()) << "the process's store is another one";
+    EXPECT_EQ(own.filePath(), folder.path() + u'/' + name + u".plist"_s);
+
+    QFile damaged(own.filePath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a property list");
+    damaged.close();
+    own.refresh();
+    own.setValue(u"Key"_s, 1);
+    ASSERT_TRUE(own.synchronise().ok());
+    EXPECT_EQ(fileContents(own.filePath()), (QVariantMap{{u"Key"_s, qlonglong(1)}}));
+    EXPECT_TRUE(QFileInfo::exists(own.filePath() + u".damaged-20220203-040506"_s));
+    EXPECT_FALSE(QFileInfo::exists(file())) << "nothing reached the process's folder";
+
+    // Installed, it is the store named() reaches, until it goes.
+    {
+        tovana::SettingsStore installed(folder.path(), clock);
+        tovana::SettingsStore::install(installed);
+        EXPECT_EQ(&SettingsDomain::named(name), &installed.domain(name));
+        EXPECT_EQ(SettingsDomain::named(name).integer(u"Key"_s), 1);
+    }
+    EXPECT_EQ(&tovana::SettingsStore::process().domain(name), &domain());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     tovana::SettingsDomain& domain = tovana::SettingsDomain::named(args.at(1));
     for (int i = 0; i < count; ++i) {
         domain.setValue(args.at(2) + QString::number(i), qlonglong(i));
-        const tovana::Status status = domain.synchronise();
+        const tovana::Status status = domain.synchroniseBlocking();
         if (!status) {
             std::fprintf(stderr, "synchronise failed: %s\n", qPrintable(status.error()));
             return 1;

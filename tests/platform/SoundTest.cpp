@@ -255,29 +255,6 @@ TEST(SoundService, TheBeepIsTheThemesBellElseItsWarningSound)
     EXPECT_EQ(SoundService::beepFile(), theme + u"/bell.oga"_s);
 }
 
-TEST(SoundService, TheProcessDefaultsCanBeRedirectedForATest)
-{
-    VirtualClock clock;
-    SoundService& realSound = SoundService::system();
-    SpeechService& realSpeech = SpeechService::system();
-    {
-        RecordingSoundService sounds(clock);
-        RecordingSpeechService speech(clock);
-        ScopedSoundServiceForTesting useSounds(sounds);
-        ScopedSpeechServiceForTesting useSpeech(speech);
-        EXPECT_EQ(&SoundService::system(), &sounds);
-        EXPECT_EQ(&SpeechService::system(), &speech);
-
-        clock.advance(2s);
-        SoundService::system().systemBeep();
-        SpeechService::system().speak(u"Noon"_s);
-        EXPECT_EQ(sounds.beeps(), QList<QDateTime>{clock.now()});
-        EXPECT_EQ(speech.spoken(), (QList<RecordingSpeechService::Utterance>{{u"Noon"_s, clock.now()}}));
-    }
-    EXPECT_EQ(&SoundService::system(), &realSound);
-    EXPECT_EQ(&SpeechService::system(), &realSpeech);
-}
-
 TEST_F(SoundFiles, AMissingPlayerProgramEndsThePlayingWithFailureFromTheEventLoop)
 {
     const auto player = SoundService::createPlayerService(u"tovana-no-such-player"_s, {});

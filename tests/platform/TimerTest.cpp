@@ -302,7 +302,7 @@ TEST(VirtualClock, TimersOutlivingTheirClockAreInvalid)
 // late, so a loaded machine cannot fail these.
 TEST(SystemClockTimer, OneShotFiresOnceAndNotBeforeItsFireDate)
 {
-    Timer timer(tovana::systemClock(), 30ms, Timer::Repeat::Once);
+    Timer timer(tovana::SystemClock::system(), 30ms, Timer::Repeat::Once);
     const QDateTime due = timer.fireDate();
     QSignalSpy spy(&timer, &Timer::fired);
     QDateTime firedAt;
@@ -317,7 +317,7 @@ TEST(SystemClockTimer, OneShotFiresOnceAndNotBeforeItsFireDate)
 TEST(SystemClockTimer, RepeatingTimerStaysOnItsGridAndStopsFromItsHandler)
 {
     const qint64 interval = 20;
-    Timer timer(tovana::systemClock(), std::chrono::milliseconds(interval), Timer::Repeat::Repeating);
+    Timer timer(tovana::SystemClock::system(), std::chrono::milliseconds(interval), Timer::Repeat::Repeating);
     const qint64 first = timer.fireDate().toMSecsSinceEpoch();
     QSignalSpy spy(&timer, &Timer::fired);
     std::vector<std::pair<qint64, qint64>> fires; // (fire date, wall time in the handler)
@@ -346,7 +346,7 @@ TEST(SystemClockTimer, RepeatingTimerStaysOnItsGridAndStopsFromItsHandler)
 TEST(SystemClockTimer, NoticesAChangedTimeZone)
 {
     tovana::test::ScopedTimeZone kolkata("Asia/Kolkata");
-    tovana::SystemClock& clock = tovana::SystemClock::instance();
+    tovana::SystemClock& clock = tovana::SystemClock::system();
     clock.recheck();
     QSignalSpy changed(&clock, &tovana::Clock::systemTimeZoneChanged);
 

@@ -3,9 +3,11 @@
 #include "Environment.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
+#include "time/VirtualClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,9 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +184,36 @@ TEST_F(RecurringAlarmsFileTest, AFailedWriteIsReportedAndLeavesWhatStoodThere)
     EXPECT_TRUE(QFileInfo(blocked + u"/inside"_s).isDir());
     EXPECT_TRUE(log.containsPart(u"was not written"_s));
     EXPECT_EQ(readRecurringAlarms()->size(), 1);
+}
+
+// The pane writes over a damaged file only after keeping a copy of it, and
+// never over a pipe; the clock's read of a pipe neither blocks nor fails.
+TEST_F(RecurringAlarmsFileTest, ADamagedFileIsCopiedFirstAndAPipeIsNeverTouched)
+{
+    const tovana::VirtualClock clock(utc(2024, 5, 1, 22, 0, 1));
+    const QString path = RecurringAlarmsFile();
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<plist><array><dict>");
+    }
+    ASSERT_TRUE(writeRecurringAlarms({paneRecord(AlarmRepeat::Daily)}, clock));
+    EXPECT_EQ(readRecurringAlarms()->size(), 1);
+    QFile copy(path + u".damaged-20240501-220001"_s);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("<plist><array><dict>"));
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const tovana::test::Watchdog watchdog("the recurring alarms file as a pipe");
+    tovana::test::LogCapture log;
+    EXPECT_EQ(readRecurringAlarms(), std::nullopt);
+    EXPECT_TRUE(log.containsPart(u"is a named pipe"_s)) << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(writeRecurringAlarms({}, clock));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 } // namespace

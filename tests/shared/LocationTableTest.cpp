@@ -4,17 +4,25 @@
 #include "Environment.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 #include "bundle/Bundle.h"
 #include "calendar/TimeZones.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
+#include "time/VirtualClock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +81,8 @@ protected:
 
     tovana::test::ScopedXdgHome home;
     tovana::Bundle bundle;
+    // Damaged copies are named by this clock's local time.
+    tovana::VirtualClock clock{utc(2024, 3, 9, 14, 5, 7)};
 };
 
 enum class Holds { Nothing, List, Damaged, Folder };
@@ -131,7 +141,7 @@ TEST_F(LocationTableTest, SavesLandWhereTheNextLoadReadsAndNothingIsLost)
         EXPECT_EQ(firstCity(TovanaLocationTable::TovanaLoadLocationFile(bundle)), QString::fromUtf8(c.loaded));
 
         tovana::test::LogCapture log;
-        ASSERT_TRUE(TovanaLocationTable::TovanaSaveLocationTable(listOf(u"Edited"_s)));
+        ASSERT_TRUE(TovanaLocationTable::TovanaSaveLocationTable(listOf(u"Edited"_s), clock));
         const QString target = c.savedToNewer ? newer() : older();
         EXPECT_EQ(firstCity(tovana::PropertyList::readFile(target)->toList()), u"Edited");
         EXPECT_EQ(firstCity(TovanaLocationTable::TovanaLoadLocationFile(bundle)), u"Edited")
@@ -161,9 +171,108 @@ TEST_F(LocationTableTest, AFailedWriteLeavesTheFileAndSaysWhere)
 {
     ASSERT_TRUE(QDir().mkpath(newer()));
     tovana::test::LogCapture log;
-    EXPECT_FALSE(TovanaLocationTable::TovanaSaveLocationTable(listOf(u"Edited"_s)));
+    EXPECT_FALSE(TovanaLocationTable::TovanaSaveLocationTable(listOf(u"Edited"_s), clock));
     EXPECT_TRUE(log.lines().join(u'\n').contains(u"Unable to write: "_s + newer()));
     EXPECT_TRUE(QFileInfo(newer()).isDir());
+}
+
+// Files grow to at most this many bytes, so the replacement of a larger file
+// fails as on a full disk while a small copy still fits.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN); // fail with EFBIG instead of dying
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = SIG_DFL;
+};
+
+TEST_F(LocationTableTest, ADamagedFileIsCopiedBeforeItIsReplacedSoAFailedWriteLosesNothing)
+{
+    const QByteArray damaged = "<plist><array><string>cut off";
+    writeBytes(newer(), damaged);
+    QVariantList many;
+    for (int i = 0; i < 200; ++i)
+        many.append(QVariant(record(u"City %1"_s.arg(i))));
+    {
+        const ScopedFileSizeLimit roomForTheCopyOnly(4096);
+        tovana::test::LogCapture log;
+        EXPECT_FALSE(TovanaLocationTable::TovanaSaveLocationTable(many, clock));
+    }
+    QFile original(newer());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), damaged) << "the damaged file stays where it was";
+    // Named by the clock handed in, in its zone (UTC).
+    ASSERT_EQ(damagedCopies(newer()), QStringList{u"Tovana Locations.damaged-20240309-140507"_s});
+    QFile copy(newer() + u".damaged-20240309-140507"_s);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+
+    // The next try replaces it, keeping a second copy beside the first.
+    ASSERT_TRUE(TovanaLocationTable::TovanaSaveLocationTable(many, clock));
+    EXPECT_EQ(firstCity(TovanaLocationTable::TovanaLoadLocationFile(bundle)), u"City 0");
+    EXPECT_EQ(damagedCopies(newer()).size(), 2);
+}
+
+// What is not a regular file is never read and never replaced: loading
+// neither blocks nor fails, and the thing is still there after a save.
+TEST_F(LocationTableTest, APipeOrADeviceInPlaceOfTheFileIsNeverReadNorReplaced)
+{
+    enum class Special { Pipe, LinkToDevZero };
+    const struct {
+        const char* name;
+        Special special;
+        bool olderList; // a readable list at the older place too
+        const char* loaded;
+        bool saved;
+    } cases[] = {
+        {"a pipe", Special::Pipe, false, "Built-in", false},
+        {"a pipe, with the older list", Special::Pipe, true, "Older", true},
+        {"a link to /dev/zero", Special::LinkToDevZero, false, "Built-in", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tovana::test::ScopedXdgHome caseHome;
+        QDir().mkpath(QFileInfo(newer()).path());
+        if (c.special == Special::Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(newer()).constData(), 0600), 0);
+        else
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(newer()).constData()), 0);
+        if (c.olderList)
+            place(older(), Holds::List, u"Older"_s);
+
+        const tovana::test::Watchdog watchdog(c.name);
+        tovana::test::LogCapture log;
+        EXPECT_EQ(firstCity(TovanaLocationTable::TovanaLoadLocationFile(bundle)), QString::fromUtf8(c.loaded));
+        EXPECT_TRUE(log.containsPart(u"not a file that can be read"_s)) << log.lines().join(u'\n').toStdString();
+        EXPECT_EQ(TovanaLocationTable::TovanaSaveLocationTable(listOf(u"Edited"_s), clock), c.saved);
+        const QFileInfo after(newer());
+        if (c.special == Special::Pipe) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(QFile::encodeName(newer()).constData(), &info), 0);
+            EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        } else {
+            EXPECT_EQ(after.symLinkTarget(), u"/dev/zero"_s);
+        }
+        EXPECT_TRUE(damagedCopies(newer()).isEmpty());
+        if (c.saved) {
+            EXPECT_EQ(firstCity(TovanaLocationTable::TovanaLoadLocationFile(bundle)), u"Edited");
+        }
+    }
 }
 
 TEST(LocationRecord, OnlyTheBooleanTrueShowsARecord)

@@ -26,18 +26,8 @@ TEST(OptionKey, IsHeldOnlyWhileAltIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         keyboard.set(c.held);
-        EXPECT_EQ(OptionDown(), c.want);
+        EXPECT_EQ(OptionDown(keyboard), c.want);
     }
-}
-
-TEST(OptionKey, FakeKeyboardPutsTheEarlierOneBack)
-{
-    tovana::FakeKeyboardState outer(Qt::AltModifier);
-    {
-        tovana::FakeKeyboardState inner(Qt::NoModifier);
-        EXPECT_FALSE(OptionDown());
-    }
-    EXPECT_TRUE(OptionDown());
 }
 
 } // namespace

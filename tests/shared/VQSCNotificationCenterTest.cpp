@@ -25,11 +25,13 @@ using FakeNetworkSource = tovana::FakeNetworkChangeSource;
 
 class NetworkCentre : public ::testing::Test {
 protected:
+    // A new centre on a new fake source.
     void open(const QString& pattern)
     {
-        auto fake = std::make_unique<FakeNetworkSource>();
+        centre.reset();
+        fake = std::make_unique<FakeNetworkSource>();
         source = fake.get();
-        centre = std::make_unique<VQSCNotificationCenter>(pattern, std::move(fake));
+        centre = std::make_unique<VQSCNotificationCenter>(pattern, *fake);
     }
 
     // Records every notification name the observer hears, tagged.
@@ -41,6 +43,7 @@ protected:
     }
 
     QObject observer;
+    std::unique_ptr<FakeNetworkSource> fake; // outlives the centre
     FakeNetworkSource* source = nullptr;
     std::unique_ptr<VQSCNotificationCenter> centre;
     QStringList heard;
@@ -69,15 +72,8 @@ TEST_F(NetworkCentre, DeliversTheChangedKeysItsPatternMatches)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         heard.clear();
-        if (row.pattern.isEmpty()) {
-            auto fake = std::make_unique<FakeNetworkSource>();
-            source = fake.get();
-            // The default pattern of the plain constructor, with a fake source.
-            centre = std::make_unique<VQSCNotificationCenter>(u"State:/Network/Interface/[^/]+/IPv4"_s,
-                                                              std::move(fake));
-        } else {
-            open(row.pattern);
-        }
+        // No pattern: every interface's IPv4 settings.
+        open(row.pattern.isEmpty() ? u"State:/Network/Interface/[^/]+/IPv4"_s : row.pattern);
         ASSERT_TRUE(centre->addObserver(&observer, recorder(u"any"_s)).ok());
         source->change(row.changed);
         QStringList expected;

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "plist/PropertyList.h"
+#include "sound/RecordingSoundService.h"
+#include "time/VirtualClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,8 @@ using Request = tovana::RecordingDesktopServices::Request;
 namespace {
 
 // A bundle in a private folder, with or without its help folder, and a
-// helper that opens through a recording desktop and counts its beeps.
+// helper that opens through a recording desktop and beeps into a recording
+// sound service.
 class HelpPages : public ::testing::Test {
 protected:
     tovana::Bundle makeBundle(bool withHelp)
@@ -37,20 +40,23 @@ protected:
     }
     QString helpFolder() const { return dir.path() + u"/Tovana.app/Contents/Resources/Tovana Help"_s; }
 
+    int beeps() const { return int(sounds.beeps().size()); }
+
     QTemporaryDir dir;
     tovana::RecordingDesktopServices desktop;
-    int beeps = 0;
+    tovana::VirtualClock clock;
+    tovana::RecordingSoundService sounds{clock};
     tovana::test::LogCapture log;
 };
 
 TEST_F(HelpPages, OpenThePageOrTheFolderAsLocalFilesWithoutABeep)
 {
-    kelApplHelp help(makeBundle(true), desktop, [this] { ++beeps; });
+    kelApplHelp help(makeBundle(true), desktop, sounds);
     help.ShowHelp();
     help.ShowHelpPage({});
     EXPECT_EQ(desktop.requests(), (QList<Request>{{Kind::Open, helpFolder() + u"/TovanaHelp.html"_s},
                                                   {Kind::Open, helpFolder()}}));
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(beeps(), 0);
 }
 
 TEST_F(HelpPages, AMissingFolderOrPageLogsAndBeepsAndOpensNothing)
@@ -71,12 +77,12 @@ TEST_F(HelpPages, AMissingFolderOrPageLogsAndBeepsAndOpensNothing)
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         tovana::RecordingDesktopServices recording;
-        int count = 0;
-        kelApplHelp help(makeBundle(c.withHelp), recording, [&count] { ++count; });
+        tovana::RecordingSoundService rowSounds(clock);
+        kelApplHelp help(makeBundle(c.withHelp), recording, rowSounds);
         tovana::test::LogCapture lines;
         help.ShowHelpPage(QString::fromUtf8(c.page));
         EXPECT_TRUE(recording.requests().isEmpty());
-        EXPECT_EQ(count, 1);
+        EXPECT_EQ(rowSounds.beeps().size(), 1);
         const QString logged = QString::fromUtf8(c.logged);
         const QString expected = logged.startsWith(u'/') ? helpFolder() + logged : logged;
         EXPECT_TRUE(lines.contains(u"Help missing: "_s + expected)) << lines.lines().join(u'\n').toStdString();
@@ -85,10 +91,10 @@ TEST_F(HelpPages, AMissingFolderOrPageLogsAndBeepsAndOpensNothing)
 
 TEST_F(HelpPages, ADesktopThatRefusesThePageLogsAndBeeps)
 {
-    kelApplHelp help(makeBundle(true), desktop, [this] { ++beeps; });
+    kelApplHelp help(makeBundle(true), desktop, sounds);
     desktop.failWith(u"no browser"_s);
     help.ShowHelp();
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(beeps(), 1);
     EXPECT_TRUE(log.contains(u"Help missing: "_s + helpFolder() + u"/TovanaHelp.html"_s));
 }
 

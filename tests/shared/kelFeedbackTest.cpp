@@ -3,7 +3,11 @@
 #include "Environment.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "TovanaPrefs.h"
+
 #include "desktop/RecordingDesktopServices.h"
+#include "settings/SettingsDomain.h"
+#include "time/VirtualClock.h"
 
 #include <QUrlQuery>
 
@@ -101,10 +105,11 @@ TEST(Feedback, TheKnownCaseIsEncodedByteForByte)
 
 TEST(Feedback, SendingHandsTheMailToTheDesktopOrLogsABadAddress)
 {
-    tovana::test::ScopedTimeZone zone("America/New_York");
+    tovana::VirtualClock clock;
+    clock.setSystemTimeZone(QTimeZone("America/New_York"));
     {
         tovana::RecordingDesktopServices desktop;
-        kelFeedback::kelSendFeedBackViaMail(u"2.1"_s, u"Tovana 2"_s, desktop, u"help@norvane.example"_s);
+        kelFeedback::kelSendFeedBackViaMail(u"2.1"_s, u"Tovana 2"_s, clock, desktop, u"help@norvane.example"_s);
         ASSERT_EQ(desktop.requests().size(), 1);
         const QUrl sent(desktop.requests().at(0).path);
         EXPECT_EQ(itemOf(sent, u"subject"_s), u"Tovana 2 2.1 Feedback"_s);
@@ -115,9 +120,64 @@ TEST(Feedback, SendingHandsTheMailToTheDesktopOrLogsABadAddress)
         SCOPED_TRACE(to);
         tovana::RecordingDesktopServices desktop;
         tovana::test::LogCapture log;
-        kelFeedback::kelSendFeedBackViaMail(u"2.1"_s, u"Tovana 2"_s, desktop, QString::fromUtf8(to));
+        kelFeedback::kelSendFeedBackViaMail(u"2.1"_s, u"Tovana 2"_s, clock, desktop, QString::fromUtf8(to));
         EXPECT_TRUE(desktop.requests().isEmpty());
         EXPECT_TRUE(log.contains(u"Bad feedback URL: "_s + QString::fromUtf8(to))) << log.lines().join(u'\n').toStdString();
+    }
+}
+
+// The zone of the mail is the clock's, at the clock's time: daylight saving
+// shows in the abbreviation and the offset.
+TEST(Feedback, TheZoneLineIsTheClocksZoneAtTheClocksTime)
+{
+    tovana::test::ScopedTimeZone machine("Asia/Tokyo"); // never read
+    tovana::VirtualClock clock;
+    clock.setSystemTimeZone(QTimeZone("America/New_York"));
+    const struct {
+        const char* at;
+        const char* line;
+    } cases[] = {
+        {"2024-01-15T12:00:00Z", "My Local Time Zone: America/New_York [EST, GMT: -5.00]"},
+        {"2024-07-15T12:00:00Z", "My Local Time Zone: America/New_York [EDT, GMT: -4.00]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        clock.setNow(QDateTime::fromString(QString::fromLatin1(c.at), Qt::ISODate));
+        EXPECT_TRUE(kelFeedback::body(kelFeedback::currentFacts(u"Tovana 2"_s, u"2.1"_s, clock))
+                        .contains(QString::fromLatin1(c.line)));
+    }
+}
+
+// The mail goes to the suite's "SupportEmailAddress" setting, or to the
+// built-in address while the setting names none.
+TEST(Feedback, TheSupportAddressIsASettingWithTheBuiltInAddressAsDefault)
+{
+    tovana::test::ScopedXdgHome home;
+    tovana::VirtualClock clock;
+    tovana::SettingsDomain& suite = tovana::SettingsDomain::named(appTovanaPrefs);
+    const struct {
+        const char* name;
+        QVariant setting; // invalid: absent
+        QString to;
+    } cases[] = {
+        {"absent", {}, kelFeedback::defaultSupportAddress()},
+        {"empty", u""_s, kelFeedback::defaultSupportAddress()},
+        {"not a text", 42, kelFeedback::defaultSupportAddress()},
+        {"an address", u"support@example.org"_s, u"support@example.org"_s},
+    };
+    EXPECT_EQ(kelFeedback::defaultSupportAddress(), u"tovana-feedback@norvane.example"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setting.isValid())
+            suite.setValue(u"SupportEmailAddress"_s, c.setting);
+        else
+            suite.remove(u"SupportEmailAddress"_s);
+        ASSERT_TRUE(suite.synchronise().ok());
+        EXPECT_EQ(kelFeedback::supportAddress(), c.to);
+        tovana::RecordingDesktopServices desktop;
+        kelFeedback::kelSendFeedBackViaMail(u"2.1"_s, u"Tovana 2"_s, clock, desktop);
+        ASSERT_EQ(desktop.requests().size(), 1);
+        EXPECT_EQ(QUrl(desktop.requests().at(0).path).path(), c.to);
     }
 }
 

@@ -17,9 +17,21 @@ LogCapture::~LogCapture()
     qInstallMessageHandler(m_previous);
 }
 
+namespace {
+
+// "tovana" and every category below it ("tovana.notify", "tovana.menubar.client").
+bool isSuiteCategory(const char* category)
+{
+    if (!category || qstrncmp(category, "tovana", 6) != 0)
+        return false;
+    return category[6] == '\0' || category[6] == '.';
+}
+
+} // namespace
+
 void LogCapture::handle(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
-    if (s_current && context.category && qstrcmp(context.category, "tovana") == 0)
+    if (s_current && isSuiteCategory(context.category))
         s_current->m_lines << message;
 }
 

@@ -6,8 +6,10 @@
 
 namespace tovana::test {
 
-// Collects the suite's log lines (category "tovana") for its lifetime and
-// keeps every message off the console meanwhile. One at a time.
+// Collects the suite's log lines (every category "tovana" or "tovana.<...>":
+// each folder of the suite logs in one of its own) for its lifetime, debug
+// lines and warnings alike, and keeps every message off the console
+// meanwhile. One at a time.
 class LogCapture {
 public:
     LogCapture();
@@ -25,6 +27,8 @@ public:
                 return true;
         return false;
     }
+    // Forgets the lines so far, for a test that runs several cases in turn.
+    void clear() { m_lines.clear(); }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);

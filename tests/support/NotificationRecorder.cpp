@@ -3,10 +3,7 @@
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-#include <utility>
+#include <QTest>
 
 namespace tovana::test {
 
@@ -33,26 +30,11 @@ QStringList NotificationRecorder::names() const
 void NotificationRecorder::record(const Notification& notification)
 {
     m_notifications << notification;
-    if (m_waiting && (*m_done)())
-        m_waiting->quit();
 }
 
 bool NotificationRecorder::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // A handler may wait in turn; the outer wait resumes afterwards.
-    QEventLoop* const outerLoop = std::exchange(m_waiting, &loop);
-    const std::function<bool()>* const outerDone = std::exchange(m_done, &done);
-    deadline.start(timeout);
-    loop.exec();
-    m_waiting = outerLoop;
-    m_done = outerDone;
-    return done();
+    return QTest::qWaitFor(done, int(timeout.count()));
 }
 
 bool NotificationRecorder::waitForCount(qsizetype wanted, std::chrono::milliseconds timeout)

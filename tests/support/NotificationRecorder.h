@@ -12,8 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QEventLoop;
-
 namespace tovana {
 class DistributedNotificationCenter;
 class NotificationCenter;
@@ -25,12 +23,12 @@ namespace tovana::test {
 // arrived, in arrival order. The recorder is its own registration's owner, so
 // destroying it ends the observation.
 //
-// For code that posts on the distributed centre, pair it with an in-process
-// centre:
+// For code that posts on the distributed centre, hand it an in-process
+// centre and record there:
 //   auto centre = DistributedNotificationCenter::createInProcess();
-//   DistributedNotificationCenter::ScopedDefaultForTesting useIt(*centre);
 //   NotificationRecorder posted(*centre, u"TovanaUpdateNotification"_s);
-//   ... run the code ...; ASSERT_TRUE(posted.waitForCount(1));
+//   ... run the code with *centre among its services ...;
+//   ASSERT_TRUE(posted.waitForCount(1));
 class NotificationRecorder : public QObject {
     Q_OBJECT
 
@@ -48,9 +46,9 @@ public:
     QStringList names() const;
     void clear() { m_notifications.clear(); }
 
-    // Runs the event loop until `done` holds (asked now and after each
-    // arrival) or the timeout has passed; returns whether it holds.
-    // Distributed notifications arrive only through the event loop.
+    // Runs the event loop (QTest::qWaitFor) until `done` holds or the timeout
+    // has passed; returns whether it holds. Distributed notifications arrive
+    // only through the event loop.
     bool waitUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
     bool waitForCount(qsizetype wanted, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -60,8 +58,6 @@ private:
 
     Status m_status;
     QList<Notification> m_notifications;
-    QEventLoop* m_waiting = nullptr;
-    const std::function<bool()>* m_done = nullptr;
 };
 
 } // namespace tovana::test

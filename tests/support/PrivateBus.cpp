@@ -1,64 +1,23 @@
 #include "PrivateBus.h"
 
-#include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QUuid>
-
-#include <signal.h>
-#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
 namespace tovana::test {
 
-namespace {
-
-constexpr int startMs = 20000;
-constexpr int stopMs = 5000;
-
-} // namespace
-
 PrivateBus::PrivateBus(SessionBus session)
+    : m_daemon(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s})
 {
-    m_daemon.setProgram(u"dbus-daemon"_s);
-    m_daemon.setArguments({u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
-    // As root it complains about its file limit on every start; a daemon that
-    // fails shows as ok() == false with error() saying why.
-    m_daemon.setStandardErrorFile(QProcess::nullDevice());
-    // A test that crashes must not leave its bus behind.
-    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_daemon.start();
-    if (!m_daemon.waitForStarted(startMs)) {
-        m_error = u"cannot start dbus-daemon (%1)"_s.arg(m_daemon.errorString());
-        return;
-    }
-    const QDeadlineTimer deadline(startMs);
-    QByteArray line;
-    while (!line.contains('\n') && !deadline.hasExpired()
-           && m_daemon.waitForReadyRead(int(deadline.remainingTime())))
-        line += m_daemon.readAllStandardOutput();
-    m_address = QString::fromUtf8(line.trimmed());
-    if (m_address.isEmpty()) {
-        m_error = m_daemon.state() == QProcess::NotRunning ? u"dbus-daemon ended without an address"_s
-                                                           : u"dbus-daemon gave no address"_s;
-        return;
-    }
-    if (session == SessionBus::PointsHere)
+    m_address = m_daemon.firstLine();
+    m_error = m_daemon.error();
+    if (!m_address.isEmpty() && session == SessionBus::PointsHere)
         m_environment.set("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 }
 
-PrivateBus::~PrivateBus()
-{
-    if (m_daemon.state() == QProcess::NotRunning)
-        return;
-    m_daemon.terminate();
-    if (!m_daemon.waitForFinished(stopMs)) {
-        m_daemon.kill();
-        m_daemon.waitForFinished(stopMs);
-    }
-}
+PrivateBus::~PrivateBus() = default;
 
 bool PrivateBus::isOwned(const QString& name) const
 {

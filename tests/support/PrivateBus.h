@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Daemon.h"
 #include "Environment.h"
 
-#include <QProcess>
 #include <QString>
 
 namespace tovana::test {
@@ -34,7 +34,7 @@ public:
     bool isOwned(const QString& name) const;
 
 private:
-    QProcess m_daemon;
+    Daemon m_daemon;
     QString m_address;
     QString m_error;
     ScopedEnvironment m_environment;

@@ -7,9 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
+#include <QTest>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -53,24 +52,12 @@ bool ServerProcess::start(const QStringList& arguments)
         if (!connection.isConnected())
             return false;
         QDBusServiceWatcher watcher(menuBarNames::busName(), connection, QDBusServiceWatcher::WatchForRegistration);
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, [&] {
-            registered = true;
-            loop.quit();
-        });
-        QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &watcher, [&] { registered = true; });
         m_process.start(QStringLiteral(TOVANA_MENUBAR_SERVER), arguments);
-        timeout.start(waitMs);
         // The name may have been taken before the watcher saw it.
         if (connection.interface()->isServiceRegistered(menuBarNames::busName()).value())
             registered = true;
-        if (!registered)
-            loop.exec();
-        QObject::disconnect(&m_process, nullptr, &loop, nullptr);
+        (void)QTest::qWaitFor([&] { return registered || m_process.state() == QProcess::NotRunning; }, waitMs);
     }
     QDBusConnection::disconnectFromBus(connectionName);
     return registered && m_process.state() == QProcess::Running;

@@ -3,7 +3,6 @@
 #include "NotificationRecorder.h"
 #include "PrivateBus.h"
 #include "TestSupport.h"
-#include "WaitUntil.h"
 
 #include "bundle/Bundle.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -11,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,10 +51,13 @@ struct SuiteApplication {
     QString processName;
     // Whether it also posts the distributed launch notice, without object.
     bool postsDistributedNotice;
-    // A command it does not carry out yet, and what it logs on its arrival.
+    // A command it answers, and what it logs on its arrival.
     QString command;
     QVariantMap commandInfo;
     QString logged;
+    // Whether "TovanaQuitAll" ends it. The alarm window application stays:
+    // an alarm on the screen goes only when the user closes its window.
+    bool quitsOnQuitAll;
 };
 
 void PrintTo(const SuiteApplication& app, std::ostream* os)
@@ -78,7 +81,7 @@ protected:
         QObject context;
         workspace->findApplication(processName, &context,
                                    [&](const std::optional<RunningApplication>& app) { answer = app; });
-        EXPECT_TRUE(tovana::test::waitUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
         return answer.value_or(std::nullopt);
     }
 
@@ -88,7 +91,7 @@ protected:
     std::unique_ptr<DistributedNotificationCenter> notifications;
 };
 
-TEST_P(SuiteApplicationTest, AnnouncesItselfAndQuitsOnQuitAll)
+TEST_P(SuiteApplicationTest, AnnouncesItselfAndAnswersQuitAll)
 {
     const SuiteApplication& row = GetParam();
     NotificationRecorder launchNotices(workspace->notificationCenter(), Workspace::didLaunchApplicationNotification());
@@ -121,6 +124,15 @@ TEST_P(SuiteApplicationTest, AnnouncesItselfAndQuitsOnQuitAll)
     EXPECT_TRUE(app.waitForErrors(row.logged)) << app.errors().toStdString();
 
     ASSERT_TRUE(notifications->post(u"TovanaQuitAll"_s));
+    if (!row.quitsOnQuitAll) {
+        // Still there to take the next command, which comes after the quit.
+        ASSERT_TRUE(notifications->post(row.command, std::nullopt,
+                                        row.commandInfo.isEmpty() ? std::nullopt : std::optional(row.commandInfo)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.errors().count(row.logged) >= 2; }, 10000))
+            << app.errors().toStdString();
+        EXPECT_TRUE(find(row.processName).has_value());
+        return;
+    }
     ASSERT_TRUE(app.waitForExit()) << app.errors().toStdString();
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
@@ -149,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SuiteApplication{"MainApplication", mainBundlePath(), u"Tovana 2"_s, true,
                          u"TovanaOpen-CalPrefsNotification"_s, {},
-                         u"\"TovanaOpen-CalPrefsNotification\" (no object): the calendar preferences"_s},
+                         u"The calendar preferences will show here"_s, true},
         SuiteApplication{"AlarmWindowApplication", warningsBundlePath(), u"Tovana 2 Warnings"_s, false,
                          u"Tovana-WarnmeFired"_s, {{u"TimerTitle"_s, u"Tea"_s}},
-                         u"received an alarm \"Tea\""_s}),
+                         u"received an alarm \"Tea\""_s, false}),
     [](const ::testing::TestParamInfo<SuiteApplication>& row) { return std::string(row.param.label); });
 
 TEST(SuiteBundles, TheMainApplicationCarriesTheAlarmWindowAndTheClockExtra)

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     // Whatever becomes of the test, a probe does not outlive it for long.
     QTimer::singleShot(std::chrono::minutes(1), &app, &QCoreApplication::quit);
 
-    Workspace& workspace = Workspace::shared();
+    Workspace& workspace = Workspace::system();
     workspace.setActivationHandler([](Workspace::Windows windows) {
         say(windows == Workspace::Windows::All ? u"activated all"_s : u"activated front"_s);
     });
@@ -61,9 +61,10 @@ int main(int argc, char** argv)
 
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const QString processName = bundle.infoValue(u"CFBundleName"_s).toString();
-    auto announce = [&workspace, bundle, processName] {
-        const tovana::Status announced = workspace.announceLaunched(bundle, processName);
-        say(announced ? u"announced"_s : u"announce failed: "_s + announced.error());
+    auto announce = [&workspace, &app, bundle, processName] {
+        workspace.announceLaunched(bundle, processName, &app, [](const tovana::Status& announced) {
+            say(announced ? u"announced"_s : u"announce failed: "_s + announced.error());
+        });
     };
 
     if (qEnvironmentVariable("TOVANA_PROBE_ANNOUNCE") == u"on-request"_s) {

@@ -1,9 +1,9 @@
 #include "ChildProcess.h"
 #include "Environment.h"
+#include "LogCapture.h"
 #include "NotificationRecorder.h"
 #include "PrivateBus.h"
 #include "TestSupport.h"
-#include "WaitUntil.h"
 
 #include "bundle/Bundle.h"
 #include "notify/NotificationCenter.h"
@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,6 @@ using tovana::Status;
 using tovana::Workspace;
 using tovana::test::ChildProcess;
 using tovana::test::NotificationRecorder;
-using tovana::test::waitUntil;
 
 namespace {
 
@@ -52,7 +52,8 @@ auto onWorkerThread(Work work) -> decltype(work())
         result = work();
         done = true;
     });
-    waitUntil([&] { return done.load(); }, std::chrono::seconds(30));
+    // join() below waits for whatever is left.
+    (void)QTest::qWaitFor([&] { return done.load(); }, 30000);
     worker.join();
     return std::move(*result);
 }
@@ -76,6 +77,18 @@ private:
 QVariantMap userInfoOf(const tovana::Notification& notification)
 {
     return notification.userInfo.toMap();
+}
+
+// Announces bundle as processName and waits for the answer, which never
+// comes from inside the call.
+Status announce(Workspace& workspace, const Bundle& bundle, const QString& processName)
+{
+    std::optional<Status> answer;
+    QObject context;
+    workspace.announceLaunched(bundle, processName, &context, [&](const Status& status) { answer = status; });
+    EXPECT_FALSE(answer.has_value()) << "answered from inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "no answer";
+    return answer.value_or(Status::failure(u"no answer"_s));
 }
 
 class WorkspaceTest : public ::testing::Test {
@@ -134,7 +147,7 @@ protected:
         QObject context;
         workspace->findApplication(processName, &context,
                                    [&](const std::optional<RunningApplication>& app) { answer = app; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << "no answer about " << processName.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) << "no answer about " << processName.toStdString();
         return answer.value_or(std::nullopt);
     }
 
@@ -143,7 +156,7 @@ protected:
         std::optional<Status> answer;
         QObject context;
         workspace->activateApplication(processName, windows, &context, [&](const Status& s) { answer = s; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
         return answer.value_or(Status::failure(u"no answer"_s));
     }
 
@@ -161,7 +174,7 @@ TEST_F(WorkspaceTest, FindsAProgramOnlyOnceItHasAnnounced)
     ASSERT_TRUE(probe.waitForOutput(u"ready"_s));
 
     EXPECT_FALSE(find(u"Probe Alpha"_s));
-    EXPECT_FALSE(workspace->isRunning(u"Probe Alpha"_s));
+    EXPECT_FALSE(onWorkerThread([&] { return workspace->isRunningBlocking(u"Probe Alpha"_s); }));
 
     probe.write("announce\n");
     ASSERT_TRUE(probe.waitForOutput(u"announced"_s)) << probe.output().toStdString();
@@ -250,6 +263,32 @@ TEST_F(WorkspaceTest, PostsOneLaunchNoticeWithTheProgramsNameAndPath)
     EXPECT_EQ(notices.count(), 1);
 }
 
+TEST_F(WorkspaceTest, PostsAQuitNoticeForAProgramItHeardOfWhenItLeaves)
+{
+    NotificationRecorder quits(workspace->notificationCenter(), Workspace::didTerminateApplicationNotification());
+    const QString bundle = probeBundle(u"Probe Alpha"_s, u"com.norvane.tests.Alpha"_s);
+    startAnnouncedProbe(bundle);
+    // One workspace heard the launch; another, made later, only finds the
+    // program in the registry.
+    std::unique_ptr<Workspace> later = Workspace::createOnBus(bus.address());
+    NotificationRecorder laterQuits(later->notificationCenter(), Workspace::didTerminateApplicationNotification());
+    std::optional<std::optional<RunningApplication>> listed;
+    QObject context;
+    later->findApplication(u"Probe Alpha"_s, &context, [&](const std::optional<RunningApplication>& app) { listed = app; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.has_value(); }, 10000));
+    ASSERT_TRUE(listed->has_value());
+    EXPECT_EQ(quits.count(), 0);
+
+    children.clear(); // the probe dies
+    ASSERT_TRUE(quits.waitForCount(1));
+    ASSERT_TRUE(laterQuits.waitForCount(1));
+    for (const NotificationRecorder* recorder : {&quits, &laterQuits}) {
+        const QVariantMap info = userInfoOf(recorder->notifications().constFirst());
+        EXPECT_EQ(info.value(Workspace::applicationNameKey()), QVariant(u"Probe Alpha"_s));
+        EXPECT_EQ(info.value(Workspace::applicationPathKey()), QVariant(bundle));
+    }
+}
+
 TEST_F(WorkspaceTest, ASecondCopyCannotAnnounceWhileTheFirstRuns)
 {
     NotificationRecorder notices(workspace->notificationCenter(), Workspace::didLaunchApplicationNotification());
@@ -275,9 +314,9 @@ TEST_F(WorkspaceTest, AnswersForItsOwnProgramFromAWorkerThread)
         onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         requests.push_back(windows);
     });
-    const Status announced = workspace->announceLaunched(self, u"Self Probe"_s);
+    const Status announced = announce(*workspace, self, u"Self Probe"_s);
     ASSERT_TRUE(announced) << announced.error().toStdString();
-    EXPECT_FALSE(workspace->announceLaunched(self, u"Self Probe"_s));
+    EXPECT_FALSE(announce(*workspace, self, u"Self Probe"_s));
 
     const std::optional<RunningApplication> found =
         onWorkerThread([&] { return workspace->findApplicationBlocking(u"Self Probe"_s); });
@@ -288,7 +327,7 @@ TEST_F(WorkspaceTest, AnswersForItsOwnProgramFromAWorkerThread)
     const Status activated = onWorkerThread(
         [&] { return workspace->activateApplicationBlocking(u"Self Probe"_s, Workspace::Windows::All); });
     EXPECT_TRUE(activated) << activated.error().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !requests.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requests.empty(); }, 10000));
     EXPECT_EQ(requests, std::vector<Workspace::Windows>{Workspace::Windows::All});
     EXPECT_TRUE(onMainThread);
 }
@@ -381,9 +420,9 @@ TEST_F(WorkspaceTest, WithoutABusFindsNothingAndCannotAnnounce)
     const auto nowhere = Workspace::createOnBus(u"unix:path="_s + dir.path() + u"/no-bus-here"_s);
     const Bundle bundle = Bundle::atPath(probeBundle(u"Lonely"_s, u"com.norvane.tests.Lonely"_s)).valueOr(Bundle());
 
-    EXPECT_FALSE(nowhere->announceLaunched(bundle, u"Lonely"_s));
-    EXPECT_FALSE(nowhere->findApplicationBlocking(u"Lonely"_s));
-    EXPECT_FALSE(nowhere->activateApplicationBlocking(u"Lonely"_s, Workspace::Windows::Front));
+    EXPECT_FALSE(announce(*nowhere, bundle, u"Lonely"_s));
+    EXPECT_FALSE(onWorkerThread([&] { return nowhere->findApplicationBlocking(u"Lonely"_s); }));
+    EXPECT_FALSE(onWorkerThread([&] { return nowhere->activateApplicationBlocking(u"Lonely"_s, Workspace::Windows::Front); }));
     bool answered = false;
     QObject context;
     nowhere->runningApplications(&context, [&](const QList<RunningApplication>& apps) {
@@ -391,7 +430,43 @@ TEST_F(WorkspaceTest, WithoutABusFindsNothingAndCannotAnnounce)
         EXPECT_TRUE(apps.isEmpty());
     });
     EXPECT_FALSE(answered) << "answers come later, never from inside the call";
-    EXPECT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+}
+
+// Waiting on the GUI thread is a programming error: a debug build stops at
+// the assertion (see the platform's GuiThread test); a release build refuses
+// at once, with a log line, even with a program running that would answer.
+// What the GUI thread asks answers later instead.
+TEST_F(WorkspaceTest, TheWaitingCallsRefuseTheGuiThreadAndTheOthersAnswerLater)
+{
+    startAnnouncedProbe(probeBundle(u"Probe Alpha"_s, u"com.norvane.tests.Alpha"_s));
+#ifdef QT_NO_DEBUG
+    {
+        tovana::test::LogCapture log;
+        EXPECT_TRUE(workspace->runningApplicationsBlocking().isEmpty());
+        EXPECT_FALSE(workspace->findApplicationBlocking(u"Probe Alpha"_s));
+        EXPECT_FALSE(workspace->isRunningBlocking(u"Probe Alpha"_s));
+        const Status activated = workspace->activateApplicationBlocking(u"Probe Alpha"_s, Workspace::Windows::Front);
+        ASSERT_FALSE(activated);
+        EXPECT_TRUE(activated.error().contains(u"GUI thread"_s)) << activated.error().toStdString();
+        for (const char* call : {"runningApplicationsBlocking", "findApplicationBlocking", "activateApplicationBlocking"}) {
+            SCOPED_TRACE(call);
+            EXPECT_TRUE(log.containsPart(u"Refused: Workspace::"_s + QString::fromLatin1(call)))
+                << log.lines().join(u'\n').toStdString();
+        }
+    }
+#endif
+    EXPECT_TRUE(onWorkerThread([&] { return workspace->isRunningBlocking(u"Probe Alpha"_s); }))
+        << "off the GUI thread it waits for the answer";
+
+    QObject context;
+    bool listed = false;
+    bool activated = false;
+    workspace->runningApplications(&context, [&](const QList<RunningApplication>&) { listed = true; });
+    workspace->activateApplication(u"Probe Alpha"_s, Workspace::Windows::Front, &context,
+                                   [&](const Status&) { activated = true; });
+    EXPECT_FALSE(listed || activated) << "answered from inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed && activated; }, 10000));
 }
 
 TEST(WorkspaceBusNames, AreValidBusNamesMadeFromTheBundleIdentifier)

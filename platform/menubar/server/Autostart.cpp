@@ -1,6 +1,7 @@
 #include "Autostart.h"
 
 #include "paths/Paths.h"
+#include "session/LoginItems.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ Result<QString> installAutostart(const QString& executablePath)
     const QString folder = Paths::configHome() + u"/autostart"_s;
     if (!QDir().mkpath(folder))
         return Result<QString>::failure(u"cannot make the folder \"%1\""_s.arg(folder));
-    const QString path = folder + u"/tovana-menubar.desktop"_s;
+    const QString path = folder + u'/' + LoginItems::menuBarEntryName();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
         return Result<QString>::failure(u"cannot write \"%1\": %2"_s.arg(path, file.errorString()));

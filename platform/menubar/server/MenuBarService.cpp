@@ -6,7 +6,7 @@
 
 #include "menubar/StatusBar.h"
 
-#include "log/Log.h"
+#include "ServerLog.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -15,8 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace tovana {
 
-MenuBarService::MenuBarService(MenuExtraHost& host, MenuBarWindow& bar, QObject* parent)
-    : QObject(parent), m_host(host), m_bar(bar)
+MenuBarService::MenuBarService(MenuExtraHost& host, MenuBarWindow& bar, StatusBar& statusBar, QObject* parent)
+    : QObject(parent), m_host(host), m_bar(bar), m_statusBar(statusBar)
 {
 }
 
@@ -62,7 +62,7 @@ QStringList MenuBarService::ListMenuExtras(QStringList& bundlePaths, QList<int>&
 QString MenuBarService::PrintMenus()
 {
     m_host.deleteRetired();
-    return menuBarText(m_host.extras(), StatusBar::system().items());
+    return menuBarText(m_host.extras(), m_statusBar.items());
 }
 
 int MenuBarService::Snapshot(const QString& pngPath)
@@ -72,7 +72,7 @@ int MenuBarService::Snapshot(const QString& pngPath)
         return int(MenuBarStatus::BadRequest);
     const QPixmap picture = m_bar.grab();
     if (picture.isNull() || !picture.save(pngPath, "PNG")) {
-        logLine(u"The snapshot of the bar could not be written to \"%1\""_s.arg(pngPath));
+        logLine(lcMenuBarServer(), u"The snapshot of the bar could not be written to \"%1\""_s.arg(pngPath));
         return int(MenuBarStatus::Failed);
     }
     return int(MenuBarStatus::Ok);

@@ -9,6 +9,7 @@ namespace tovana {
 
 class MenuBarWindow;
 class MenuExtraHost;
+class StatusBar;
 
 // The server's object on the session bus (names in menubar/MenuBarNames.h).
 // Methods, each answering a MenuBarStatus as an int where it answers one:
@@ -24,7 +25,9 @@ class MenuBarService : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.norvane.Tovana.MenuBar")
 
 public:
-    MenuBarService(MenuExtraHost& host, MenuBarWindow& bar, QObject* parent = nullptr);
+    // The status items printed with the extras are those of statusBar. All
+    // three must outlive the service.
+    MenuBarService(MenuExtraHost& host, MenuBarWindow& bar, StatusBar& statusBar, QObject* parent = nullptr);
 
 public slots:
     int AddMenuExtra(const QString& bundlePath, int position);
@@ -37,6 +40,7 @@ public slots:
 private:
     MenuExtraHost& m_host;
     MenuBarWindow& m_bar;
+    StatusBar& m_statusBar;
 };
 
 } // namespace tovana

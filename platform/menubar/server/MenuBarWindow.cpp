@@ -3,6 +3,8 @@
 #include "menubar/MenuExtra.h"
 #include "menubar/MenuExtraView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,6 +24,15 @@ using namespace Qt::StringLiterals;
 namespace tovana {
 
 namespace {
+
+// Screen readers see the bar as a tool bar holding the extras' menu buttons,
+// not as a frame of the desktop's.
+QAccessibleInterface* accessibleForBar(const QString& className, QObject* object)
+{
+    if (className != QLatin1StringView(MenuBarWindow::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ToolBar);
+}
 
 #ifdef TOVANA_BAR_ON_X11
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
@@ -49,6 +60,11 @@ MenuBarWindow::MenuBarWindow(QWidget* parent)
                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       m_layout(new QHBoxLayout(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&accessibleForBar);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowTitle(u"Tovana menu bar"_s);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Qt passes the dock type on to a native window only once it exists, and

@@ -20,6 +20,9 @@ class MenuExtra;
 // arrange() is given (the server gives the status items first, then the menu
 // extras); an extra of length 0 takes no room. The bar borrows the
 // views: they stay owned by their extras.
+//
+// Screen readers see it as a tool bar named "Tovana menu bar", the extras in
+// it as menu buttons (see MenuExtraView).
 class MenuBarWindow : public QWidget {
     Q_OBJECT
 

@@ -6,7 +6,7 @@
 #include "menubar/MenuExtraPlugin.h"
 
 #include "bundle/Bundle.h"
-#include "log/Log.h"
+#include "ServerLog.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
 
@@ -143,23 +143,24 @@ Result<std::unique_ptr<MenuExtraHost::Entry>> MenuExtraHost::load(const QString&
 MenuBarStatus MenuExtraHost::add(const QString& bundlePath, int position)
 {
     if (bundlePath.isEmpty() || !QDir::isAbsolutePath(bundlePath)) {
-        logLine(u"Refused menu extra \"%1\": bundles are added by absolute path"_s.arg(bundlePath));
+        logLine(lcMenuBarServer(), u"Refused menu extra \"%1\": bundles are added by absolute path"_s.arg(bundlePath));
         return MenuBarStatus::BadRequest;
     }
     // Another process (or a person) may have changed the maker check since.
     m_settings.synchronise();
     Result<std::unique_ptr<Entry>> loaded = load(QDir::cleanPath(bundlePath), position);
     if (!loaded) {
-        logLine(u"Refused menu extra \"%1\": %2"_s.arg(bundlePath, loaded.error()));
+        logLine(lcMenuBarServer(), u"Refused menu extra \"%1\": %2"_s.arg(bundlePath, loaded.error()));
         return MenuBarStatus::Refused;
     }
     std::unique_ptr<Entry> entry = std::move(loaded).value();
     if (!entry) {
-        debugLine(u"Menu extra \"%1\" is loaded already"_s.arg(bundlePath));
+        debugLine(lcMenuBarServer(), u"Menu extra \"%1\" is loaded already"_s.arg(bundlePath));
         return MenuBarStatus::Ok;
     }
-    logLine(u"Loaded menu extra %1 from \"%2\" at position %3"_s.arg(entry->identifier, entry->bundlePath)
-                .arg(position));
+    logLine(lcMenuBarServer(), u"Loaded menu extra %1 from \"%2\" at position %3"_s
+                                   .arg(entry->identifier, entry->bundlePath)
+                                   .arg(position));
     const auto after = std::upper_bound(m_entries.begin(), m_entries.end(), position,
                                         [](int value, const auto& other) { return value < other->position; });
     m_entries.insert(after, std::move(entry));
@@ -183,7 +184,7 @@ MenuBarStatus MenuExtraHost::remove(const QString& identifier)
         return MenuBarStatus::NotLoaded;
     std::unique_ptr<Entry> entry = std::move(*found);
     m_entries.erase(found);
-    logLine(u"Removing menu extra %1"_s.arg(identifier));
+    logLine(lcMenuBarServer(), u"Removing menu extra %1"_s.arg(identifier));
     remember();
     retire(std::move(entry));
     emit extrasChanged();
@@ -226,7 +227,7 @@ void MenuExtraHost::restore()
     const std::optional<QVariantList> remembered = m_settings.array(menuBarNames::loadedExtrasKey());
     if (!remembered) {
         if (m_settings.contains(menuBarNames::loadedExtrasKey()))
-            logLine(u"The remembered menu extras (%1) are not a list; none are loaded"_s.arg(
+            logLine(lcMenuBarServer(), u"The remembered menu extras (%1) are not a list; none are loaded"_s.arg(
                 menuBarNames::loadedExtrasKey()));
         return;
     }
@@ -242,7 +243,7 @@ void MenuExtraHost::restore()
         const QVariant path = fields.value(u"Path"_s);
         const QVariant position = fields.value(u"Position"_s);
         if (path.typeId() != QMetaType::QString || !isInteger(position)) {
-            logLine(u"A remembered menu extra has no path or position; it is dropped"_s);
+            logLine(lcMenuBarServer(), u"A remembered menu extra has no path or position; it is dropped"_s);
             dropped = true;
             continue;
         }
@@ -258,7 +259,8 @@ void MenuExtraHost::restore()
     for (const Remembered& item : wanted) {
         const std::size_t loadedBefore = m_entries.size();
         if (add(item.path, item.position) != MenuBarStatus::Ok) {
-            logLine(u"The remembered menu extra \"%1\" no longer loads; it is dropped"_s.arg(item.path));
+            logLine(lcMenuBarServer(),
+                    u"The remembered menu extra \"%1\" no longer loads; it is dropped"_s.arg(item.path));
             dropped = true;
         } else if (m_entries.size() == loadedBefore) {
             dropped = true; // a second bundle of an identifier already loaded
@@ -323,7 +325,7 @@ void MenuExtraHost::remember()
         list.append(QVariantMap{{u"Path"_s, entry->bundlePath}, {u"Position"_s, entry->position}});
     m_settings.setValue(menuBarNames::loadedExtrasKey(), list);
     if (const Status saved = m_settings.synchronise(); !saved)
-        logLine(u"The list of loaded menu extras could not be saved: "_s + saved.error());
+        logLine(lcMenuBarServer(), u"The list of loaded menu extras could not be saved: "_s + saved.error());
 }
 
 } // namespace tovana

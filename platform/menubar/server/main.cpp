@@ -19,15 +19,18 @@
 #include "menubar/MenuExtra.h"
 #include "menubar/StatusBar.h"
 
-#include "log/Log.h"
+#include "ServerLog.h"
+#include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
+#include "time/SystemClock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QSocketNotifier>
 
@@ -37,6 +40,8 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcMenuBarServer, "tovana.menubar.server")
 using namespace tovana;
 
 namespace {
@@ -90,6 +95,8 @@ int reportStatus(MenuBarStatus status, const QString& what)
     return 1;
 }
 
+// The command line waits for each answer: it is a plain QCoreApplication
+// with no windows to keep alive.
 int runClient(const QCommandLineParser& parser)
 {
     const MenuBarClient client;
@@ -110,14 +117,14 @@ int runClient(const QCommandLineParser& parser)
             return 2;
         }
         const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(u"add"_s)));
-        return reportStatus(client.addMenuExtra(path, position), path);
+        return reportStatus(client.addMenuExtraBlocking(path, position), path);
     }
     if (parser.isSet(u"remove"_s)) {
         const QString identifier = parser.value(u"remove"_s);
-        return reportStatus(client.removeMenuExtra(identifier), identifier);
+        return reportStatus(client.removeMenuExtraBlocking(identifier), identifier);
     }
     if (parser.isSet(u"list"_s)) {
-        const Result<QList<LoadedMenuExtra>> extras = client.listMenuExtras();
+        const Result<QList<LoadedMenuExtra>> extras = client.listMenuExtrasBlocking();
         if (!extras) {
             printLine(stderr, u"tovana-menubar: "_s + extras.error());
             return 1;
@@ -127,7 +134,7 @@ int runClient(const QCommandLineParser& parser)
         return 0;
     }
     if (parser.isSet(u"print-menus"_s)) {
-        const Result<QString> text = client.menuText();
+        const Result<QString> text = client.menuTextBlocking();
         if (!text) {
             printLine(stderr, u"tovana-menubar: "_s + text.error());
             return 1;
@@ -138,7 +145,7 @@ int runClient(const QCommandLineParser& parser)
     }
     if (parser.isSet(u"snapshot"_s)) {
         const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(u"snapshot"_s)));
-        return reportStatus(client.snapshot(path), path);
+        return reportStatus(client.snapshotBlocking(path), path);
     }
     return 2;
 }
@@ -184,15 +191,20 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
 {
     QDBusConnection bus = serverConnection();
     if (!bus.isConnected()) {
-        logLine(u"tovana-menubar: no session bus: "_s + bus.lastError().message());
+        logLine(lcMenuBarServer(), u"tovana-menubar: no session bus: "_s + bus.lastError().message());
         return 1;
     }
-    SettingsDomain& settings = SettingsDomain::named(menuBarNames::settingsDomain());
+    // The server's own settings, made here and handed in; installed for the
+    // process so that nothing in it reaches another store.
+    SettingsStore store(Paths::userPreferences(), SystemClock::system());
+    store.setStandardName(menuBarNames::settingsDomain());
+    SettingsStore::install(store);
+    SettingsDomain& settings = store.standard();
     MenuExtraHost host(settings);
     MenuBarWindow bar;
-    MenuBarService service(host, bar);
     // The plug-ins' status items sit left of all menu extras.
     StatusBar& statusBar = StatusBar::system();
+    MenuBarService service(host, bar, statusBar);
     const auto arrange = [&] {
         QList<MenuExtra*> shown;
         for (StatusItem* item : statusBar.items())
@@ -204,25 +216,41 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
 
     // The object first: a client that sees the name may call at once.
     if (!bus.registerObject(menuBarNames::objectPath(), &service, QDBusConnection::ExportAllSlots)) {
-        logLine(u"tovana-menubar: cannot offer %1 on the session bus"_s.arg(menuBarNames::objectPath()));
-        return 1;
-    }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = bus.interface()->registerService(
-        menuBarNames::busName(), QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
-    if (!owned.isValid() || owned.value() != QDBusConnectionInterface::ServiceRegistered) {
-        logLine(u"tovana-menubar: another menu-bar server owns %1 on this session bus; this one stops"_s.arg(
-            menuBarNames::busName()));
+        logLine(lcMenuBarServer(),
+                u"tovana-menubar: cannot offer %1 on the session bus"_s.arg(menuBarNames::objectPath()));
         return 1;
     }
     if (!quitOnSignals(&app))
-        logLine(u"tovana-menubar: SIGTERM and SIGINT will not end the server cleanly"_s);
+        logLine(lcMenuBarServer(), u"tovana-menubar: SIGTERM and SIGINT will not end the server cleanly"_s);
 
-    bar.placeOnPrimaryScreen();
-    bar.show();
-    if (!parser.isSet(u"no-restore"_s))
-        host.restore();
-    logLine(u"tovana-menubar: ready on %1"_s.arg(menuBarNames::busName()));
+    // The bar shows once the bus name is ours; the event loop runs meanwhile.
+    // DBUS_NAME_FLAG_DO_NOT_QUEUE, and nothing but becoming the primary owner
+    // (1) will do: a server that runs already keeps the bar.
+    QDBusMessage request = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                          u"org.freedesktop.DBus"_s, u"RequestName"_s);
+    request << menuBarNames::busName() << uint(4);
+    auto* naming = new QDBusPendingCallWatcher(bus.asyncCall(request), &app);
+    QObject::connect(naming, &QDBusPendingCallWatcher::finished, &app, [&, naming] {
+        naming->deleteLater();
+        const QDBusMessage reply = naming->reply();
+        const bool owned = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                           && reply.arguments().constFirst().toUInt() == 1;
+        if (!owned) {
+            logLine(lcMenuBarServer(),
+                    reply.type() == QDBusMessage::ReplyMessage
+                        ? u"tovana-menubar: another menu-bar server owns %1 on this session bus; this one stops"_s.arg(
+                              menuBarNames::busName())
+                        : u"tovana-menubar: cannot take %1 on the session bus: %2"_s.arg(menuBarNames::busName(),
+                                                                                          reply.errorMessage()));
+            QCoreApplication::exit(1);
+            return;
+        }
+        bar.placeOnPrimaryScreen();
+        bar.show();
+        if (!parser.isSet(u"no-restore"_s))
+            host.restore();
+        logLine(lcMenuBarServer(), u"tovana-menubar: ready on %1"_s.arg(menuBarNames::busName()));
+    });
 
     const int result = app.exec();
     host.unloadAll();
@@ -230,7 +258,7 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
     // which has ended.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     bus.unregisterObject(menuBarNames::objectPath());
-    bus.interface()->unregisterService(menuBarNames::busName());
+    // Closing the connection at exit gives the bus name up; nothing waits here.
     return result;
 }
 
@@ -243,7 +271,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(menuBarNames::settingsDomain());
     QCoreApplication::setOrganizationDomain(QString());
     QCoreApplication::setApplicationVersion(QStringLiteral(TOVANA_VERSION));
-    SettingsDomain::setStandardDomainName(menuBarNames::settingsDomain());
 
     if (isClientCommand(argc, argv)) {
         QCoreApplication app(argc, argv);

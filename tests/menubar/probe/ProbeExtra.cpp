@@ -53,7 +53,8 @@ QImage square(Qt::GlobalColor colour)
 
 class ProbeExtra : public tovana::MenuExtra {
 public:
-    explicit ProbeExtra(const QString& bundlePath) : tovana::MenuExtra(bundlePath)
+    ProbeExtra(const QString& bundlePath, tovana::StatusBar& statusBar)
+        : tovana::MenuExtra(bundlePath), m_statusBar(statusBar)
     {
         setTitle(u"Probe"_s);
         setImage(square(Qt::red));
@@ -110,7 +111,10 @@ public:
             QMetaObject::invokeMethod(this, [this] { runNestedLoop(); }, Qt::QueuedConnection);
     }
 
-    static tovana::MenuExtra* create(const QString& bundlePath) { return new ProbeExtra(bundlePath); }
+    static tovana::MenuExtra* create(const QString& bundlePath)
+    {
+        return new ProbeExtra(bundlePath, tovana::StatusBar::system());
+    }
 
     ~ProbeExtra() override { note(u"deleted "_s + bundleIdentifier()); }
 
@@ -126,8 +130,7 @@ public:
 private:
     void addStatusItem()
     {
-        tovana::StatusItem* item =
-            tovana::StatusBar::system().statusItemWithLength(tovana::StatusItem::variableLength, this);
+        tovana::StatusItem* item = m_statusBar.statusItemWithLength(tovana::StatusItem::variableLength, this);
         item->setImage(square(Qt::green));
         item->setTitle(u"2"_s);
         item->setToolTip(u"2 pending alarms"_s);
@@ -152,6 +155,7 @@ private:
         note(u"nested loop ended "_s + bundleIdentifier());
     }
 
+    tovana::StatusBar& m_statusBar;
     int m_openings = 0;
     QEventLoop* m_nested = nullptr;
 };

@@ -1,0 +1,3 @@
+#include "StopWatchLog.h"
+
+Q_LOGGING_CATEGORY(lcStopWatch, "tovana.stopwatch")

@@ -1,0 +1,265 @@
+// The windows and panes the application controller opens: the calendar and
+// the stopwatch, the preference panes and the commands of the application
+// menu.
+
+#include "ApplicationController.h"
+
+#include "AppLog.h"
+
+#include "AbaxController.h"
+#include "AddressUtils.h"
+#include "MyCal.h"
+#include "MyStopWatchObj.h"
+#include "PrefsCalDelegate.h"
+#include "StopWatchWinController.h"
+#include "TovanaStockController.h"
+#include "kelApplHelp.h"
+#include "kelFeedback.h"
+#include "prefs/AboutPanelController.h"
+#include "prefs/PrefsFloatingDelegate.h"
+#include "prefs/PrefsMenuDelegate.h"
+#include "prefs/PrefsTimersDelegate.h"
+#include "prefs/PrefsUpdateDelegate.h"
+#include "prefs/URLEditorWinController.h"
+
+#include "bundle/Bundle.h"
+#include "desktop/DesktopServices.h"
+#include "notify/Notification.h"
+#include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+using tovana::Notification;
+
+namespace {
+
+// Where the maker's forums are, unless the settings say otherwise.
+const QString SupportForumKey = u"SupportForumAddress"_s;
+const QString defaultSupportForum = u"https://www.norvane.com"_s;
+
+bool isShown(const QWidget* window) { return window && window->isVisible() && !window->isMinimized(); }
+
+// The one instance of a window or pane, made with these arguments on first use.
+template <typename T, typename... Arguments>
+T& madeOnFirstUse(std::unique_ptr<T>& instance, Arguments&&... arguments)
+{
+    if (!instance)
+        instance = std::make_unique<T>(std::forward<Arguments>(arguments)...);
+    return *instance;
+}
+
+} // namespace
+
+// --- The shared windows and panes -----------------------------------------
+
+PrefsMenuDelegate& ApplicationController::prefsMenu()
+{
+    return madeOnFirstUse(m_prefsMenu, m_services.bundle, m_services.clock, m_services.notifications);
+}
+
+PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUse(m_prefsTimers); }
+
+PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFirstUse(m_prefsFloating); }
+
+PrefsCalDelegate& ApplicationController::prefsCalendar() { return madeOnFirstUse(m_prefsCalendar, suite()); }
+
+URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor); }
+
+AboutPanelController& ApplicationController::aboutPanel() { return madeOnFirstUse(m_aboutPanel); }
+
+PrefsUpdateDelegate& ApplicationController::prefsUpdate() { return madeOnFirstUse(m_prefsUpdate); }
+
+MyStopWatchObj& ApplicationController::stopWatch()
+{
+    return madeOnFirstUse(m_stopWatch, m_services.notifications, suite());
+}
+
+TovanaStockController& ApplicationController::stockController() { return madeOnFirstUse(m_stockController); }
+
+QWidget* ApplicationController::calendarWindow() const { return calWin; }
+
+QWidget* ApplicationController::stopWatchWindow() const { return m_stopWatch ? m_stopWatch->window() : nullptr; }
+
+void ApplicationController::present(QWidget* window)
+{
+    if (!window->isVisible())
+        window->setWindowFlag(Qt::Tool, runsWithoutDockIcon());
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// --- The calendar ---------------------------------------------------------
+
+QWidget* ApplicationController::setupCalwindow()
+{
+    suite().refresh();
+    const int type = MyCal::windowTypeInSettings(suite());
+    if (calWin && calController && calController->windowType() == type)
+        return calWin;
+
+    std::optional<QRect> frame;
+    if (calWin) {
+        frame = calWin->geometry();
+        // The calendar stays open as far as everyone else knows: this close
+        // is no "TovanaCalCloseNotification", whose echo would hide the new
+        // window and tell the clock the calendar closed.
+        calController->closeForRebuild();
+    }
+    calController.reset();
+    calController = std::make_unique<MyCal>(m_services.notifications, m_services.localNotifications, suite());
+    calWin = calController->window();
+    if (frame)
+        calWin->setGeometry(*frame);
+    calWin->setWindowFlag(Qt::NoDropShadowWindowHint);
+    return calWin;
+}
+
+void ApplicationController::orderCalendar()
+{
+    // What the calendar was before a rebuild decides: a new window is never
+    // visible yet.
+    const bool minimised = calWin && calWin->isVisible() && calWin->isMinimized();
+    const bool shown = isShown(calWin);
+    QWidget* window = setupCalwindow();
+    if (minimised) {
+        QTimer::singleShot(0, window, [window] { window->showNormal(); });
+        return;
+    }
+    if (shown) {
+        window->hide();
+        return;
+    }
+    present(window);
+}
+
+void ApplicationController::hotKeyDown()
+{
+    tovana::logLine(lcApp(), u"Calendar hotkey"_s);
+    orderCalendar();
+}
+
+void ApplicationController::CalOpenNotify(const Notification&)
+{
+    present(setupCalwindow());
+}
+
+void ApplicationController::CalCloseNotify(const Notification&)
+{
+    // The calendar closed itself or the clock asks to hide it: no new window.
+    if (isShown(calWin))
+        calWin->hide();
+}
+
+// --- The stopwatch --------------------------------------------------------
+
+void ApplicationController::orderStopWatch()
+{
+    QWidget* window = stopWatch().window();
+    if (!window) {
+        tovana::logLine(lcApp(), u"There is no stopwatch window to show"_s);
+        return;
+    }
+    if (isShown(window))
+        window->hide();
+    else
+        present(window);
+}
+
+void ApplicationController::PrefsStopWatch()
+{
+    MyStopWatchObj& owner = stopWatch();
+    if (QWidget* window = owner.window())
+        present(window);
+    owner.windowController().OpenDrawer();
+}
+
+// --- Preference panes and the application menu ----------------------------
+
+void ApplicationController::PrefsMenu() { prefsMenu().showPanel(); }
+
+void ApplicationController::PrefsTimers() { prefsTimers().showPanel(); }
+
+void ApplicationController::orderFrontWarnmeEditor()
+{
+    prefsTimers().showPanel();
+    prefsTimers().EditTimes();
+}
+
+void ApplicationController::orderFrontTitleEditor()
+{
+    prefsTimers().showPanel();
+    prefsTimers().EditTitles();
+}
+
+void ApplicationController::PrefsFloating() { prefsFloating().showPanel(); }
+
+void ApplicationController::PrefsCalendar() { prefsCalendar().showPanel(); }
+
+void ApplicationController::PrefsStocks() { orderFrontStockPortfolio(); }
+
+void ApplicationController::orderFrontStockPortfolio()
+{
+    TovanaStockController& editor = stockController();
+    editor.ReloadPortofioNow();
+    editor.orderFrontRegardless();
+}
+
+void ApplicationController::openEditURLPrefs(const Notification& notification)
+{
+    tovana::logLine(lcApp(), u"name: %1"_s.arg(notification.name));
+    urlEditor().showPanel(notification.name);
+}
+
+void ApplicationController::orderFrontCustomAboutPanel()
+{
+    aboutPanel().setShowsScroller(false);
+    aboutPanel().showPanel();
+}
+
+void ApplicationController::CheckForUpdates()
+{
+    prefsUpdate().showPanel();
+    prefsUpdate().CheckForUpdates();
+}
+
+void ApplicationController::ShowHelp()
+{
+    kelApplHelp(m_services.bundle, m_services.desktop, m_services.sound).ShowHelpPage(u"TovanaHelp.html"_s);
+}
+
+void ApplicationController::OnLineForum(int forum)
+{
+    QString base = suite().string(SupportForumKey).value_or(QString()).trimmed();
+    if (base.isEmpty())
+        base = defaultSupportForum;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QUrl address(base + u"/forum/viewforum.php?f=%1"_s.arg(forum));
+    if (const tovana::Status opened = m_services.desktop.openAddress(address); !opened)
+        tovana::logLine(lcApp(), u"The forum %1 does not open: %2"_s.arg(address.toString(), opened.error()));
+}
+
+void ApplicationController::OpenDataTime() { TovanaOpenPreferencesPanel(u"DateAndTime.prefPane"_s, m_services.desktop); }
+
+void ApplicationController::SendFeedBackViaMail()
+{
+    kelFeedback::kelSendFeedBackViaMail(m_services.bundle.version(), processName(), m_services.clock,
+                                        m_services.desktop);
+}
+
+bool ApplicationController::validateMenuItem(const QString& title)
+{
+    if (title == localized(u"Stop Watch Window…"_s))
+        return !isShown(stopWatchWindow());
+    if (title == localized(u"Calendar Window…"_s))
+        return !isShown(calWin);
+    return true;
+}

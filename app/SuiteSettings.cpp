@@ -1,0 +1,111 @@
+#include "SuiteSettings.h"
+
+#include "AppLog.h"
+
+#include "plist/PropertyList.h"
+#include "settings/SettingsDomain.h"
+#include "time/Timer.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace SuiteSettings {
+
+namespace {
+
+// The leading decimal number of a text ("12 px" gives 12, "-3" gives -3),
+// or none.
+std::optional<qint64> leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(u"^\\s*([+-]?\\d+)"_s);
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = match.captured(1).toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+constexpr std::chrono::milliseconds retryInterval{250};
+constexpr int maxRetries = 8;
+
+void trySynchronise(tovana::SettingsDomain& domain, tovana::Clock& clock, const QPointer<QObject>& context,
+                    const std::shared_ptr<std::function<void()>>& done, int tries)
+{
+    const tovana::Status synchronised = domain.synchronise();
+    if (synchronised || tries >= maxRetries) {
+        if (!synchronised)
+            tovana::logLine(lcApp(), u"The settings %1 are not written yet (%2); going on, they follow"_s.arg(
+                                         domain.name(), synchronised.error()));
+        if (context)
+            (*done)();
+        return;
+    }
+    if (!context)
+        return;
+    auto* retry = new tovana::Timer(clock, retryInterval, tovana::Timer::Repeat::Once, context);
+    QObject::connect(retry, &tovana::Timer::fired, context, [&domain, &clock, context, done, tries, retry] {
+        retry->deleteLater();
+        trySynchronise(domain, clock, context, done, tries + 1);
+    });
+}
+
+} // namespace
+
+qint64 integerForKey(const tovana::SettingsDomain& domain, const QString& key)
+{
+    const std::optional<QVariant> value = domain.value(key);
+    if (!value)
+        return 0;
+    const int type = value->typeId();
+    if (type == QMetaType::Bool)
+        return value->toBool() ? 1 : 0;
+    if (tovana::PropertyList::isIntegerType(type))
+        return value->toLongLong();
+    if (tovana::PropertyList::isRealType(type)) {
+        const double real = value->toDouble();
+        return std::isfinite(real) ? qint64(std::trunc(real)) : 0;
+    }
+    if (type == QMetaType::QString)
+        return leadingNumber(value->toString()).value_or(0);
+    return 0;
+}
+
+bool boolForKey(const tovana::SettingsDomain& domain, const QString& key)
+{
+    const std::optional<QVariant> value = domain.value(key);
+    if (!value)
+        return false;
+    const int type = value->typeId();
+    if (type == QMetaType::Bool)
+        return value->toBool();
+    if (tovana::PropertyList::isIntegerType(type) || tovana::PropertyList::isRealType(type))
+        return value->toDouble() != 0.0;
+    if (type == QMetaType::QString) {
+        const QString text = value->toString().trimmed();
+        if (text.compare(u"YES"_s, Qt::CaseInsensitive) == 0 || text.compare(u"true"_s, Qt::CaseInsensitive) == 0)
+            return true;
+        return leadingNumber(text).value_or(0) != 0;
+    }
+    return false;
+}
+
+void synchroniseThen(tovana::SettingsDomain& domain, tovana::Clock& clock, QObject* context,
+                     std::function<void()> done)
+{
+    auto shared = std::make_shared<std::function<void()>>(std::move(done));
+    QPointer<QObject> guard(context);
+    // From the event loop, so done never runs inside this call.
+    QMetaObject::invokeMethod(
+        context, [&domain, &clock, guard, shared] { trySynchronise(domain, clock, guard, shared, 0); },
+        Qt::QueuedConnection);
+}
+
+} // namespace SuiteSettings

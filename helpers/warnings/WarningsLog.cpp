@@ -1,0 +1,3 @@
+#include "WarningsLog.h"
+
+Q_LOGGING_CATEGORY(lcWarnings, "tovana.helpers.warnings")

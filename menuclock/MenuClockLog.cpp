@@ -1,0 +1,3 @@
+#include "MenuClockLog.h"
+
+Q_LOGGING_CATEGORY(lcMenuClock, "tovana.menuclock")

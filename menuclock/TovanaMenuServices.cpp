@@ -1,0 +1,38 @@
+#include "TovanaMenuServices.h"
+
+#include "desktop/DesktopServices.h"
+#include "dialogs/QuestionPanel.h"
+#include "input/KeyboardState.h"
+#include "menubar/StatusBar.h"
+#include "network/NetlinkNetworkSource.h"
+#include "notify/DistributedNotificationCenter.h"
+#include "power/LoginManagerSleepSource.h"
+#include "sound/SoundService.h"
+#include "sound/SpeechService.h"
+#include "time/SystemClock.h"
+#include "workspace/Workspace.h"
+#include "workspace/WorkspaceServices.h"
+
+TovanaMenuSystemServices::TovanaMenuSystemServices()
+    : m_workspace(tovana::WorkspaceServices::of(tovana::Workspace::system())),
+      m_network(new tovana::NetlinkNetworkSource(this)),
+      m_sleepWake(new tovana::LoginManagerSleepSource(this))
+{
+}
+
+TovanaMenuSystemServices::~TovanaMenuSystemServices() = default;
+
+TovanaMenuServices TovanaMenuSystemServices::services()
+{
+    return {tovana::SystemClock::system(),
+            tovana::DistributedNotificationCenter::system(),
+            tovana::DesktopServices::system(),
+            *m_workspace,
+            tovana::QuestionPanel::system(),
+            tovana::SoundService::system(),
+            tovana::SpeechService::system(),
+            tovana::KeyboardState::system(),
+            *m_network,
+            *m_sleepWake,
+            tovana::StatusBar::system()};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "hotkeys/HotKeyCenter.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace tovana {
+
+// The key symbol (an X11 / xkbcommon keysym, such as XKB_KEY_c) of the key a
+// stored key code names: the US layout's virtual key codes of letters,
+// digits, punctuation, F1 to F20, arrows and the other editing keys, Return,
+// Tab, Space, Delete (Backspace on a PC keyboard), Escape and the keypad.
+// None for codes with no key of their own on a PC keyboard: the modifier keys,
+// the ISO section key, the keypad's Clear, unknown codes.
+std::optional<quint32> keySymbolForKeyCode(quint16 keyCode);
+
+// The X11 modifier mask of a stored modifier mask: Command is Super (Mod4),
+// Option is Alt (Mod1), Control and Shift are themselves. Other bits are
+// dropped; Caps Lock and Num Lock never take part in a hot key.
+quint16 x11ModifiersFor(quint16 modifiers);
+
+// The trigger of combination as the desktop's shortcut portal takes it:
+// modifiers and the key symbol's name joined by '+' ("LOGO+SHIFT+ALT+c").
+// Empty when the key code names no key.
+QString portalTriggerFor(KeyCombination combination);
+
+// The combination for people to read in log lines ("Super+Shift+Alt+c",
+// "key code 55" for a code with no key).
+QString describeKeyCombination(KeyCombination combination);
+
+} // namespace tovana

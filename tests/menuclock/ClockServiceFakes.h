@@ -1,0 +1,37 @@
+#pragma once
+
+#include "TovanaMenuServices.h"
+
+#include "dialogs/RecordingQuestionPanel.h"
+#include "input/FakeKeyboardState.h"
+#include "menubar/StatusBar.h"
+#include "network/FakeNetworkChangeSource.h"
+#include "power/FakeSleepWakeSource.h"
+#include "sound/RecordingSoundService.h"
+#include "sound/RecordingSpeechService.h"
+#include "workspace/FakeWorkspaceServices.h"
+
+// Fakes for the clock extra's services besides the clock, the notification
+// centre and the desktop, which a test keeps itself: a workspace where
+// nothing runs until the test says so, questions that wait for the test's
+// answer, recorded sounds and speech, a keyboard with nothing held, network
+// and login-manager sources that stay quiet until the test speaks for them,
+// and a status bar of the test's own. They must outlive the extra.
+struct ClockServiceFakes {
+    explicit ClockServiceFakes(tovana::Clock& clock) : sounds(clock), speech(clock) {}
+
+    TovanaMenuServices with(tovana::Clock& clock, tovana::DistributedNotificationCenter& centre,
+                            tovana::DesktopServices& desktop)
+    {
+        return {clock, centre, desktop, workspace, questions, sounds, speech, keyboard, network, sleep, statusBar};
+    }
+
+    tovana::FakeWorkspaceServices workspace;
+    tovana::RecordingQuestionPanel questions;
+    tovana::RecordingSoundService sounds;
+    tovana::RecordingSpeechService speech;
+    tovana::FakeKeyboardState keyboard;
+    tovana::FakeNetworkChangeSource network;
+    tovana::FakeSleepWakeSource sleep;
+    tovana::StatusBar statusBar;
+};

@@ -1,0 +1,3 @@
+#include "ToDoLog.h"
+
+Q_LOGGING_CATEGORY(lcToDo, "tovana.todo")
