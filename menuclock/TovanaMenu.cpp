@@ -387,7 +387,7 @@ void TovanaMenu::drawAnalogIcon(const LocalTime& now)
 {
     if (clockImage.isNull())
         clockImage = loadDial();
-    const ClockFace::Face drawn = face.analog(clockImage, now);
+    const MenuBarClockFace::Face drawn = face.analog(clockImage, now);
     if (drawn.image.isNull()) {
         if (title() != drawn.title)
             setTitle(drawn.title);
@@ -405,7 +405,7 @@ void TovanaMenu::drawAnalogIcon(const LocalTime& now)
 
 void TovanaMenu::drawText(const TickPlan& plan, qint64 nowMilliseconds)
 {
-    const std::optional<ClockFace::Face> drawn =
+    const std::optional<MenuBarClockFace::Face> drawn =
         face.text(plan, nowMilliseconds, zoneClock.zone(), settings, extraHeight, devicePixelRatio());
     if (!drawn)
         return;

@@ -4,7 +4,7 @@
 #include "AlarmRecord.h"
 #include "ApplicationLauncher.h"
 #include "ChimeDecision.h"
-#include "ClockFace.h"
+#include "MenuBarClockFace.h"
 #include "LocationMenuSection.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
@@ -387,7 +387,7 @@ private:
     double extraWidth = 0;
 
     ZoneClock zoneClock;   // the system zone's wall clock, for the tick's decisions
-    ClockFace face;        // the text images or the analog clock, and their spoken texts
+    MenuBarClockFace face; // the text images or the analog clock, and their spoken texts
     QImage clockImage;     // the analog icon's dial, loaded on first use
     QImage icon;           // the product icon at 20 by 20
     QImage iconSelected;   // the product icon at 24 by 24

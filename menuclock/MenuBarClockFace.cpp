@@ -1,4 +1,4 @@
-#include "ClockFace.h"
+#include "MenuBarClockFace.h"
 
 #include "ClockHands.h"
 #include "MenuBarFlags.h"
@@ -28,12 +28,12 @@ QString spokenClockTime(int hour, int minute)
 
 } // namespace
 
-void ClockFace::resetWidths()
+void MenuBarClockFace::resetWidths()
 {
     m_images.resetWidths();
 }
 
-QString ClockFace::formatted(const QString& format, qint64 instant, const QTimeZone& zone, bool zoneAbbreviation)
+QString MenuBarClockFace::formatted(const QString& format, qint64 instant, const QTimeZone& zone, bool zoneAbbreviation)
 {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC);
     const qint64 moment = tovana::CalendarFormat::momentOf(format, now);
@@ -53,9 +53,9 @@ QString ClockFace::formatted(const QString& format, qint64 instant, const QTimeZ
     return made.text;
 }
 
-std::optional<ClockFace::Face> ClockFace::text(const TickPlan& plan, qint64 instant, const QTimeZone& zone,
-                                               const MenuBarSettings& settings, double height,
-                                               double devicePixelRatio)
+std::optional<MenuBarClockFace::Face> MenuBarClockFace::text(const TickPlan& plan, qint64 instant, const QTimeZone& zone,
+                                                             const MenuBarSettings& settings, double height,
+                                                             double devicePixelRatio)
 {
     m_spokenMinute = -1;
     const auto timeText = [&] {
@@ -109,7 +109,7 @@ std::optional<ClockFace::Face> ClockFace::text(const TickPlan& plan, qint64 inst
     return std::nullopt;
 }
 
-ClockFace::Face ClockFace::analog(const QImage& dial, const LocalTime& now)
+MenuBarClockFace::Face MenuBarClockFace::analog(const QImage& dial, const LocalTime& now)
 {
     if (dial.isNull())
         return {std::nullopt, QImage(), u"?"_s, u"?"_s};
@@ -123,28 +123,28 @@ ClockFace::Face ClockFace::analog(const QImage& dial, const LocalTime& now)
     return face;
 }
 
-MenuBarImages::Layout ClockFace::_updateMenuBarClockTime(const QString& time, bool timeShadow, const MenuBarSettings& settings,
-                                          double height, double devicePixelRatio)
+MenuBarImages::Layout MenuBarClockFace::_updateMenuBarClockTime(const QString& time, bool timeShadow, const MenuBarSettings& settings,
+                                                                double height, double devicePixelRatio)
 {
     return m_images.layOutOne({time, settings.TimeFont, settings.timeColor, timeShadow}, height, devicePixelRatio);
 }
 
-MenuBarImages::Layout ClockFace::_updateMenuBarClockDate(const QString& date, bool dateShadow, const MenuBarSettings& settings,
-                                          double height, double devicePixelRatio)
+MenuBarImages::Layout MenuBarClockFace::_updateMenuBarClockDate(const QString& date, bool dateShadow, const MenuBarSettings& settings,
+                                                                double height, double devicePixelRatio)
 {
     m_lastDateText = date;
     return m_images.layOutOne({date, settings.DateFont, settings.dateColor, dateShadow}, height, devicePixelRatio);
 }
 
-MenuBarImages::Layout ClockFace::_updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow,
-                                           const MenuBarSettings& settings, double height, double devicePixelRatio)
+MenuBarImages::Layout MenuBarClockFace::_updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow,
+                                                                 const MenuBarSettings& settings, double height, double devicePixelRatio)
 {
     return m_images.layOutTwo({date, settings.DateFont, settings.dateColor, dateShadow},
                              {time, settings.TimeFont, settings.timeColor, timeShadow}, height, devicePixelRatio);
 }
 
-MenuBarImages::Layout ClockFace::_updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow,
-                                          const MenuBarSettings& settings, double height, double devicePixelRatio)
+MenuBarImages::Layout MenuBarClockFace::_updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow,
+                                                                const MenuBarSettings& settings, double height, double devicePixelRatio)
 {
     return m_images.layOutTwo({time, settings.TimeFont, settings.timeColor, timeShadow},
                              {date, settings.DateFont, settings.dateColor, dateShadow}, height, devicePixelRatio);

@@ -14,9 +14,11 @@
 
 struct MenuBarSettings;
 
-// The clock's face in the menu bar, without the bar: the time and the date in
-// the user's formats, fonts and colours as one text image, or the small
-// analog clock on its dial, with what a screen reader reads for either.
+// The menu-bar clock's face, without the bar: the time and the date in the
+// user's formats, fonts and colours as one text image, or the small analog
+// clock on its dial, with what a screen reader reads for either. (The faces
+// of the floating clocks and of the clock controls are shared/'s ClockCell
+// and ClockFaceGeometry.)
 //
 // Instants are milliseconds since the epoch, shown as the wall clock of the
 // zone given, in the user's locale. Text images are `height` device-
@@ -24,7 +26,7 @@ struct MenuBarSettings;
 // (see MenuBarImages). Each text is formatted once a moment of its format
 // (see CalendarFormat::momentOf), so a second that shows no new seconds
 // formats nothing.
-class ClockFace {
+class MenuBarClockFace {
 public:
     struct Face {
         // The texts, laid out; none for the analog clock.
