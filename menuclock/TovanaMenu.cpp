@@ -315,7 +315,10 @@ void TovanaMenu::DoOpenOnStartup()
         OpenOnStartTimer->deleteLater();
         OpenOnStartTimer = nullptr;
     }
-    const SettingsDomain& suite = suiteDomain();
+    // The main application may have written these since the clock loaded
+    // (it marks the welcome shown as it opens its preferences).
+    SettingsDomain& suite = suiteDomain();
+    suite.refresh();
     // The first run shows the main application's preferences.
     if (!switchSetting(suite, u"WelcomeDisplayed"_s))
         openTovana();

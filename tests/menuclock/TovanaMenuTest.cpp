@@ -6,6 +6,8 @@
 #include "TovanaNotifications.h"
 
 #include "log/Log.h"
+#include "paths/Paths.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -342,6 +344,27 @@ TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
         advanceTo("2024-02-05T10:41:30.000Z");
         EXPECT_EQ(startUpLines(), c.lines) << "only once";
     }
+}
+
+TEST_F(TovanaMenuTest, TheStartUpActionsSeeWhatTheMainApplicationWroteAfterLoading)
+{
+    // On the first run the main application opens its preferences and marks
+    // the welcome shown while the clock waits its two seconds; the clock must
+    // not ask for the preferences a second time.
+    for (const QString& key : suite().keys())
+        suite().remove(key);
+    suite().synchronise();
+    tovana::test::LogCapture log;
+    load("2024-02-05T10:41:13Z");
+    {
+        tovana::SettingsStore mainApplication(tovana::Paths::userPreferences(), clock);
+        tovana::SettingsDomain& written = mainApplication.domain(appTovanaPrefs);
+        written.setValue(u"WelcomeDisplayed"_s, true);
+        ASSERT_TRUE(written.synchronise().ok());
+    }
+    advanceTo("2024-02-05T10:41:15.000Z");
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.startsWith(u"Not launching Tovana 2 for \"com.norvane.Tovana2\""_s)) << line.toStdString();
 }
 
 TEST_F(TovanaMenuTest, UnloadingStopsTheTickAndEveryObservation)
