@@ -126,8 +126,7 @@ void TovanaMenu::UpdateOptionItems()
     // The clipboard applications' items (tags -93 to -90) are rebuilt here
     // once the clipboard exists.
     buildStopWatchItem();
-    // The floating clocks' show or hide item (tag -87, bit 0x4000) is built
-    // here once the floating clocks exist.
+    buildFloatingClockItem();
     removeItemWithTag(stockFailedItemTag);
     // The screen-effects submenu (tag -82, bit 0x400) is built here once the
     // screen effects exist.
@@ -193,7 +192,7 @@ void TovanaMenu::menuNeedsUpdate()
         debugLine(u"menuNeedsUpdate - OptionDown"_s);
         // The stock quotes take the place of the optional items here once the
         // stock menu exists; until then the menu shows only its fixed items.
-        for (const int tag : {dateItemTag, calendarItemTag, stopWatchItemTag, stockFailedItemTag})
+        for (const int tag : {dateItemTag, calendarItemTag, floatingClocksItemTag, stopWatchItemTag, stockFailedItemTag})
             removeItemWithTag(tag);
         RemoveLocMenuItems();
         needMenuUdate = 1;
