@@ -1,9 +1,11 @@
 #pragma once
 
+class CalendarPrintService;
 class LoginItemSource;
 class MenuExtraServer;
 
 namespace tovana {
+class AddressBook;
 class AlertPanel;
 class Bundle;
 class Clock;
@@ -43,4 +45,8 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The calendar's birthdays.
+    tovana::AddressBook& addressBook;
+    // The one printer setting of the process, and its panels.
+    CalendarPrintService& calendarPrinting;
 };

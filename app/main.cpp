@@ -4,7 +4,10 @@
 #include "MenuExtraServer.h"
 #include "Tovana2Services.h"
 
+#include "QtCalendarPrintService.h"
+
 #include "bundle/Bundle.h"
+#include "contacts/VCardFolderAddressBook.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
@@ -37,6 +40,8 @@ int main(int argc, char** argv)
     tovana::SettingsStore::install(store);
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
+    tovana::VCardFolderAddressBook addressBook(tovana::VCardFolderAddressBook::folderFromSettings(store.standard()));
+    QtCalendarPrintService calendarPrinting;
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -49,7 +54,9 @@ int main(int argc, char** argv)
                                    tovana::KeyboardState::system(),
                                    tovana::DesktopServices::system(),
                                    tovana::SoundService::system(),
-                                   *loginItems};
+                                   *loginItems,
+                                   addressBook,
+                                   calendarPrinting};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

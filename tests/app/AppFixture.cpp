@@ -47,7 +47,8 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
         EXPECT_TRUE(tovana::PropertyList::writeFile(contents + u"/Info.plist"_s, changed));
     }
     for (const char* resource :
-         {"en.lproj/Localizable.strings", "com.norvane.Tovana2.plist", "LocationsConfig.plist"})
+         {"en.lproj/Localizable.strings", "en.lproj/LocalizableCal.strings", "com.norvane.Tovana2.plist",
+          "LocationsConfig.plist"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
     const QString executable = contents + u"/MacOS/Tovana 2"_s;
@@ -93,7 +94,7 @@ ApplicationController& AppHarness::controller()
     if (!m_controller) {
         const Tovana2Services services{clock,  *notifications, localNotifications, *workspace, appBundle.bundle(),
                                        store,  menuBar,        hotKeys,            alerts,     keyboard,
-                                       desktop, sound,         loginItems};
+                                       desktop, sound,         loginItems,         addressBook, printing};
         m_controller = std::make_unique<ApplicationController>(services);
         m_controller->awakeFromNib();
     }

@@ -8,7 +8,10 @@
 #include "Environment.h"
 #include "NotificationRecorder.h"
 
+#include "RecordingCalendarPrintService.h"
+
 #include "bundle/Bundle.h"
+#include "contacts/RecordingAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -122,6 +125,8 @@ public:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
+    tovana::RecordingAddressBook addressBook;
+    RecordingCalendarPrintService printing;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 
