@@ -6,6 +6,8 @@
 #include "TovanaCustomWindow.h"
 #include "WindowToolbar.h"
 
+#include "print/PrintService.h"
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -177,7 +179,7 @@ private:
     void runDoubleClickAction();
     void printMonths(int across, int down);
     void pageLayoutDidEnd(bool accepted);
-    void printOperationDidRun(bool success);
+    void printOperationDidRun(tovana::PrintService::Outcome outcome);
     void restorePrintCounts();
     void keepFrame();
 

@@ -7,11 +7,11 @@
 
 #include "BirthdaySearch.h"
 #include "CalendarLog.h"
-#include "CalendarPrintService.h"
 #include "myCalView.h"
 
 #include "contacts/AddressBook.h"
 #include "dialogs/AlertPanel.h"
+#include "print/PrintService.h"
 #include "sound/SoundService.h"
 
 #include <QPainter>
@@ -34,8 +34,15 @@ void MyCal::MyPrint()
     if (m_printing)
         return;
     m_printing = true;
-    m_services.printing.setMargins(QMarginsF(16, 8, 16, 8));
-    m_services.printing.runPageSetup(m_window.get(), this, [this](bool accepted) { pageLayoutDidEnd(accepted); });
+    // The calendar's margins on the process's page setting: 16 points left
+    // and right, 8 above and below.
+    QPageLayout layout = m_services.printing.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    layout.setMargins(QMarginsF(16, 8, 16, 8));
+    m_services.printing.setPageLayout(layout);
+    m_services.printing.runPageSetup(m_window.get(), this, [this](tovana::PrintService::Outcome outcome) {
+        pageLayoutDidEnd(outcome == tovana::PrintService::Outcome::Accepted);
+    });
 }
 
 void MyCal::MyPrint2x2()
@@ -77,16 +84,17 @@ void MyCal::pageLayoutDidEnd(bool accepted)
     }
     oldFlags = oCalImage->SetDrawWindowTitleFormat(3);
     if (tovana::debugEnabled()) {
-        const CalendarPrintService::PageInfo info = m_services.printing.pageInfo();
-        tovana::debugLine(lcCalendar(), u"LM:%1, RM:%2, TM:%3, BM:%4 in points - %5 - %6 x %7 %8"_s
-                                            .arg(info.margins.left())
-                                            .arg(info.margins.right())
-                                            .arg(info.margins.top())
-                                            .arg(info.margins.bottom())
-                                            .arg(info.paperName)
-                                            .arg(info.paperSize.width())
-                                            .arg(info.paperSize.height())
-                                            .arg(info.landscape ? 1 : 0));
+        const QPageLayout layout = m_services.printing.pageLayout();
+        const QMarginsF margins = layout.margins(QPageLayout::Point);
+        const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
+        tovana::debugLine(lcCalendar(), u"LM:%1, RM:%2, TM:%3, BM:%4 in points - %5 - %6 x %7 %8"_s.arg(margins.left())
+                                            .arg(margins.right())
+                                            .arg(margins.top())
+                                            .arg(margins.bottom())
+                                            .arg(layout.pageSize().name())
+                                            .arg(paper.width())
+                                            .arg(paper.height())
+                                            .arg(layout.orientation() == QPageLayout::Landscape ? 1 : 0));
     }
     // The fonts of the months printed, not of those shown.
     reloadFonts();
@@ -104,16 +112,17 @@ void MyCal::pageLayoutDidEnd(bool accepted)
             oCalImage->drawRect(painter, printable, false);
             painter.restore();
         },
-        this, [this](bool printed) { printOperationDidRun(printed); });
+        this, [this](tovana::PrintService::Outcome outcome) { printOperationDidRun(outcome); });
 }
 
-void MyCal::printOperationDidRun(bool success)
+void MyCal::printOperationDidRun(tovana::PrintService::Outcome outcome)
 {
     tovana::debugLine(lcCalendar(), u"finished print"_s);
     m_printing = false;
     oCalImage->SetDrawWindowTitleFormat(oldFlags);
     restorePrintCounts();
-    if (!success) {
+    // The user's cancel is no failure.
+    if (outcome == tovana::PrintService::Outcome::Failed || outcome == tovana::PrintService::Outcome::NotShown) {
         tovana::logLine(lcCalendar(), u"print failed"_s);
         m_services.sound.systemBeep();
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-class CalendarPrintService;
 class PrefsCalDelegate;
 
 namespace tovana {
@@ -12,6 +11,7 @@ class DesktopServices;
 class DistributedNotificationCenter;
 class KeyboardState;
 class NotificationCenter;
+class PrintService;
 class SettingsDomain;
 class SoundService;
 } // namespace tovana
@@ -40,7 +40,7 @@ struct MyCalServices {
     // The beep of a key without a meaning, or of a failed print.
     tovana::SoundService& sound;
     // The process's one printer setting and its panels.
-    CalendarPrintService& printing;
+    tovana::PrintService& printing;
     // The calendar preferences of the toolbar's preferences item.
     PrefsCalDelegate& preferences;
 };

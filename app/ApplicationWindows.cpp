@@ -118,7 +118,7 @@ QWidget* ApplicationController::setupCalwindow()
     const MyCalServices services{m_services.clock,       m_services.notifications, m_services.localNotifications,
                                  suite(),                m_services.addressBook,   m_services.bundle,
                                  m_services.keyboard,    m_services.desktop,       m_services.alerts,
-                                 m_services.sound,       m_services.calendarPrinting, prefsCalendar()};
+                                 m_services.sound,       m_services.printing, prefsCalendar()};
     calController = std::make_unique<MyCal>(services);
     calWin = calController->window();
     if (frame)

@@ -1,6 +1,5 @@
 #pragma once
 
-class CalendarPrintService;
 class LoginItemSource;
 class MenuExtraServer;
 
@@ -14,6 +13,7 @@ class DistributedNotificationCenter;
 class HotKeyCenter;
 class KeyboardState;
 class NotificationCenter;
+class PrintService;
 class SettingsStore;
 class SoundService;
 class Workspace;
@@ -47,6 +47,6 @@ struct Tovana2Services {
     LoginItemSource& loginItems;
     // The calendar's birthdays.
     tovana::AddressBook& addressBook;
-    // The one printer setting of the process, and its panels.
-    CalendarPrintService& calendarPrinting;
+    // The one page setting of the process, its dialogs and printing.
+    tovana::PrintService& printing;
 };

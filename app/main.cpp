@@ -4,8 +4,6 @@
 #include "MenuExtraServer.h"
 #include "Tovana2Services.h"
 
-#include "QtCalendarPrintService.h"
-
 #include "bundle/Bundle.h"
 #include "contacts/VCardFolderAddressBook.h"
 #include "desktop/DesktopServices.h"
@@ -15,6 +13,7 @@
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "paths/Paths.h"
+#include "print/PrintService.h"
 #include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
@@ -41,7 +40,6 @@ int main(int argc, char** argv)
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
     tovana::VCardFolderAddressBook addressBook(tovana::VCardFolderAddressBook::folderFromSettings(store.standard()));
-    QtCalendarPrintService calendarPrinting;
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -56,7 +54,7 @@ int main(int argc, char** argv)
                                    tovana::SoundService::system(),
                                    *loginItems,
                                    addressBook,
-                                   calendarPrinting};
+                                   tovana::PrintService::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

@@ -8,8 +8,6 @@
 #include "Environment.h"
 #include "NotificationRecorder.h"
 
-#include "RecordingCalendarPrintService.h"
-
 #include "bundle/Bundle.h"
 #include "contacts/RecordingAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
@@ -18,6 +16,7 @@
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "print/RecordingPrintService.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
 #include "time/VirtualClock.h"
@@ -126,7 +125,7 @@ public:
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
     tovana::RecordingAddressBook addressBook;
-    RecordingCalendarPrintService printing;
+    tovana::RecordingPrintService printing;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

@@ -9,6 +9,8 @@
 #include "ColourString.h"
 #include "LogCapture.h"
 
+#include "print/PrintService.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -37,17 +39,29 @@ protected:
         suite.setValue(u"CalDropShadow"_s, 0);
     }
 
-    // Answers the page setup with OK and runs the print into a PDF; the page
-    // as a picture at one dot a point.
+    using Outcome = tovana::PrintService::Outcome;
+
+    bool printDialogUp() const { return !printing.open().isEmpty() && printing.open().first().print; }
+
+    // Answers the page setup with OK; while the print dialog is up, its page
+    // goes into a PDF file as a user's "Print to File (PDF)" would send it,
+    // through the suite's printer; then the dialog is answered. The page as a
+    // picture at one dot a point, made by pdftoppm.
     std::optional<QImage> printedPage(const QString& name)
     {
-        EXPECT_TRUE(printing.answerPageSetup(true));
-        EXPECT_TRUE(printing.printPending());
-        const QString pdf = output.path() + u'/' + name + u".pdf"_s;
-        if (!printing.printToPdf(pdf))
+        printing.answer(Outcome::Accepted);
+        EXPECT_TRUE(printDialogUp());
+        if (!printDialogUp())
             return std::nullopt;
+        const QString pdf = output.path() + u'/' + name + u".pdf"_s;
+        tovana::PrintService& printer = tovana::PrintService::system();
+        printer.setPageLayout(printing.pageLayout());
+        const tovana::Status printed =
+            printer.printToPdf(pdf, printing.open().first().documentName, printing.open().first().paint);
+        EXPECT_TRUE(printed) << printed.error().toStdString();
+        printing.answer(Outcome::Accepted);
         const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
-        if (pdftoppm.isEmpty())
+        if (!printed || pdftoppm.isEmpty())
             return std::nullopt;
         const QString prefix = keptFolder() + u'/' + name;
         QProcess convert;
@@ -59,6 +73,8 @@ protected:
             return std::nullopt;
         return page.convertToFormat(QImage::Format_RGB32);
     }
+
+    QRectF printableRect() const { return printing.pageLayout().paintRect(QPageLayout::Point); }
 
     QString keptFolder() const
     {
@@ -107,30 +123,32 @@ TEST_F(CalendarPrintTest, OneFourAndSixMonthsPrintInsideThePageWithoutTheScreens
 {
     if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed (poppler-utils)";
-    storeSettings(5); // 3 x 2 on screen
     shown();
-    // A selected day on screen, and today among the months printed.
-    const std::optional<QPoint> selected = pointOfDay(6, 18);
-    ASSERT_TRUE(selected);
-    QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *selected);
 
     const struct {
         const char* name;
+        int layoutTag; // on screen
         std::function<void(MyCal&)> print;
-        int across;
-        int down;
+        CalendarNavigation::MonthCounts printed;
+        CalendarNavigation::MonthCounts shownAfter;
     } cases[] = {
-        {"six-from-3x2", [](MyCal& c) { c.MyPrint(); }, 3, 2},
-        {"four-from-3x2", [](MyCal& c) { c.MyPrint2x2(); }, 2, 2},
-        {"six-months", [](MyCal& c) { c.MyPrint2x3(); }, 2, 3},
+        {"one-month", 1, [](MyCal& c) { c.MyPrint(); }, {1, 1}, {1, 1}},
+        {"six-from-3x2", 5, [](MyCal& c) { c.MyPrint(); }, {3, 2}, {3, 2}},
+        {"four-from-3x2", 5, [](MyCal& c) { c.MyPrint2x2(); }, {2, 2}, {3, 2}},
+        {"six-months", 5, [](MyCal& c) { c.MyPrint2x3(); }, {2, 3}, {3, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        calendar().SetCalLayout(c.layoutTag);
+        // A selected day on screen, and today among the months printed.
+        const std::optional<QPoint> selected = pointOfDay(6, 18);
+        ASSERT_TRUE(selected);
+        QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *selected);
         c.print(calendar());
-        EXPECT_EQ(view().cntH(), c.across);
-        EXPECT_EQ(view().cntV(), c.down);
+        EXPECT_EQ(view().cntH(), c.printed.across);
+        EXPECT_EQ(view().cntV(), c.printed.down);
         // The calendar's margins: 16 points left and right, 8 above and below.
-        const QRectF printable = printing.printableRect();
+        const QRectF printable = printableRect();
         EXPECT_EQ(printable, QRectF(16, 8, 595 - 32, 842 - 16));
         const std::optional<QImage> page = printedPage(QString::fromUtf8(c.name));
         ASSERT_TRUE(page);
@@ -151,8 +169,8 @@ TEST_F(CalendarPrintTest, OneFourAndSixMonthsPrintInsideThePageWithoutTheScreens
         EXPECT_EQ(ink.red, 0) << "today is not marked on paper";
         EXPECT_EQ(ink.green, 0) << "nor the selected day";
         // The window's layout comes back.
-        EXPECT_EQ(view().cntH(), 3);
-        EXPECT_EQ(view().cntV(), 2);
+        EXPECT_EQ(view().cntH(), c.shownAfter.across);
+        EXPECT_EQ(view().cntV(), c.shownAfter.down);
     }
     EXPECT_TRUE(sound.beeps().isEmpty());
 }
@@ -162,49 +180,63 @@ TEST_F(CalendarPrintTest, FourMonthsFromThreeByTwoPrintTwoByTwoAndTheLayoutComes
     storeSettings(5);
     shown();
     calendar().MyPrint2x2();
-    ASSERT_TRUE(printing.pageSetupPending());
-    EXPECT_EQ(printing.requests().at(0).window, window());
-    EXPECT_EQ(printing.pageInfo().margins, QMarginsF(16, 8, 16, 8));
+    ASSERT_EQ(printing.open().size(), 1);
+    EXPECT_FALSE(printing.open().at(0).print);
+    EXPECT_EQ(printing.open().at(0).window, window());
+    EXPECT_EQ(printing.pageLayout().margins(QPageLayout::Point), QMarginsF(16, 8, 16, 8));
     EXPECT_EQ(view().cntH() * view().cntV(), 4);
-    ASSERT_TRUE(printing.answerPageSetup(false));
-    EXPECT_FALSE(printing.printPending()) << "a cancelled page setup prints nothing";
+    printing.answer(Outcome::Cancelled);
+    EXPECT_TRUE(printing.open().isEmpty()) << "a cancelled page setup prints nothing";
     EXPECT_EQ(view().cntH(), 3);
     EXPECT_EQ(view().cntV(), 2);
     EXPECT_FALSE(calendar().isPrinting());
 
     calendar().MyPrint2x3();
-    ASSERT_TRUE(printing.answerPageSetup(true));
+    printing.answer(Outcome::Accepted);
+    ASSERT_TRUE(printDialogUp());
+    EXPECT_EQ(printing.open().first().documentName, u"Tovana Cal"_s);
     EXPECT_EQ(view().cntH() * view().cntV(), 6);
-    const std::optional<QImage> page = printing.printToImage();
-    ASSERT_TRUE(page);
+    printing.answer(Outcome::Accepted);
+    ASSERT_EQ(printing.pages.size(), 1);
     EXPECT_EQ(view().cntH(), 3);
     EXPECT_EQ(view().cntV(), 2);
 
     // The printable rectangle is where the page painter draws: nothing of the
     // months beyond it.
-    const Ink ink = inkOf(page->convertToFormat(QImage::Format_RGB32));
-    EXPECT_TRUE(printing.printableRect().adjusted(-1, -1, 1, 1).contains(QRectF(ink.bounds)));
+    const Ink ink = inkOf(printing.pages.first().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(printableRect().adjusted(-1, -1, 1, 1).contains(QRectF(ink.bounds)));
 }
 
-TEST_F(CalendarPrintTest, AFailedPrintIsLoggedAndBeepsAndTheViewIsRestoredAllTheSame)
+TEST_F(CalendarPrintTest, AFailedPrintIsLoggedAndBeepsACancelledOneNotAndTheViewIsRestoredEitherWay)
 {
     storeSettings(5);
     shown();
     tovana::test::LogCapture log;
-    calendar().MyPrint2x2();
-    ASSERT_TRUE(printing.answerPageSetup(true));
-    ASSERT_TRUE(printing.cancelPrint());
-    EXPECT_TRUE(log.contains(u"print failed"_s));
-    EXPECT_EQ(sound.beeps().size(), 1);
-    EXPECT_EQ(view().cntH(), 3);
-    EXPECT_EQ(view().cntV(), 2);
-    EXPECT_EQ(view().SetDrawWindowTitleFormat(3), 3);
+    const struct {
+        Outcome outcome;
+        bool failed;
+    } cases[] = {{Outcome::Failed, true}, {Outcome::Cancelled, false}, {Outcome::NotShown, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.outcome));
+        log.clear();
+        const qsizetype beeps = sound.beeps().size();
+        calendar().MyPrint2x2();
+        printing.answer(Outcome::Accepted);
+        ASSERT_TRUE(printDialogUp());
+        printing.answer(c.outcome);
+        EXPECT_EQ(log.contains(u"print failed"_s), c.failed);
+        EXPECT_EQ(sound.beeps().size(), beeps + (c.failed ? 1 : 0));
+        EXPECT_EQ(view().cntH(), 3);
+        EXPECT_EQ(view().cntV(), 2);
+        EXPECT_EQ(view().SetDrawWindowTitleFormat(3), 3);
+        EXPECT_FALSE(calendar().isPrinting());
+    }
 
     // A print asked for while one runs is not started twice.
     calendar().MyPrint();
     calendar().MyPrint2x3();
     EXPECT_EQ(view().cntH(), 3);
-    EXPECT_EQ(printing.requests().size(), 3);
+    EXPECT_EQ(printing.open().size(), 1);
 }
 
 } // namespace

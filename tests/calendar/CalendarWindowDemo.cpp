@@ -8,7 +8,6 @@
 #include "MyCal.h"
 #include "MyCalServices.h"
 #include "PrefsCalDelegate.h"
-#include "QtCalendarPrintService.h"
 
 #include "TovanaPrefs.h"
 #include "bundle/Bundle.h"
@@ -18,6 +17,7 @@
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "print/PrintService.h"
 #include "settings/SettingsDomain.h"
 #include "sound/SoundService.h"
 #include "time/VirtualClock.h"
@@ -104,7 +104,6 @@ int main(int argc, char** argv)
     const std::unique_ptr<tovana::DistributedNotificationCenter> notifications =
         tovana::DistributedNotificationCenter::createInProcess();
     tovana::NotificationCenter localNotifications;
-    QtCalendarPrintService printing;
     PrefsCalDelegate preferences(suite);
     const MyCalServices services{clock,
                                  *notifications,
@@ -116,7 +115,7 @@ int main(int argc, char** argv)
                                  desktop,
                                  tovana::AlertPanel::system(),
                                  tovana::SoundService::system(),
-                                 printing,
+                                 tovana::PrintService::system(),
                                  preferences};
     MyCal calendar(services);
     QWidget* window = calendar.window();

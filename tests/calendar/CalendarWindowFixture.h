@@ -3,7 +3,6 @@
 #include "MyCal.h"
 #include "MyCalServices.h"
 #include "PrefsCalDelegate.h"
-#include "RecordingCalendarPrintService.h"
 #include "myCalView.h"
 
 #include "Environment.h"
@@ -19,6 +18,7 @@
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "print/RecordingPrintService.h"
 #include "settings/SettingsDomain.h"
 #include "sound/RecordingSoundService.h"
 #include "time/VirtualClock.h"
@@ -103,7 +103,7 @@ protected:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingAlertPanel alerts;
     tovana::RecordingSoundService sound{clock};
-    RecordingCalendarPrintService printing;
+    tovana::RecordingPrintService printing;
     PrefsCalDelegate preferences{suite};
     const MyCalServices services{clock,   *notifications, localNotifications, suite, addressBook, bundle,
                                  keyboard, desktop,       alerts,             sound, printing,    preferences};

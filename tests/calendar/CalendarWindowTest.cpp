@@ -222,9 +222,9 @@ TEST_F(CalendarWindowTest, TheToolbarHasTheDefaultItemsKeepsTheUsersOrderAndIsAb
     ASSERT_TRUE(print);
     EXPECT_EQ(print->toolTip(), u"Print your calendar"_s);
     print->trigger();
-    ASSERT_EQ(printing.requests().size(), 1);
-    EXPECT_EQ(printing.requests().at(0).kind, RecordingCalendarPrintService::Kind::PageSetup);
-    printing.answerPageSetup(false);
+    ASSERT_EQ(printing.open().size(), 1);
+    EXPECT_FALSE(printing.open().at(0).print) << "the page setup comes first";
+    printing.answer(tovana::PrintService::Outcome::Cancelled);
 
     // A damaged configuration gives the default set, and says so.
     suite.setValue(WindowToolbar::configurationKey(MyCal::toolbarIdentifier), u"nonsense"_s);
