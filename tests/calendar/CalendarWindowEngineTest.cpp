@@ -63,6 +63,25 @@ TEST(CalendarNavigation, MonthAndYearStepsKeepTheDayInsideTheNewMonth)
     EXPECT_EQ(monthsOn(QDate(2023, 8, 31), -6), QDate(2023, 2, 28));
 }
 
+TEST(CalendarNavigation, TheMonthPopupPicksAMonthOfTheShownYear)
+{
+    const struct {
+        const char* name;
+        QDate from;
+        int month;
+        QDate want;
+    } cases[] = {
+        {"from November to January: the same year", {2024, 11, 15}, 1, {2024, 1, 15}},
+        {"from 31 March to February: its last day", {2024, 3, 31}, 2, {2024, 2, 29}},
+        {"from 31 March to April", {2023, 3, 31}, 4, {2023, 4, 30}},
+        {"no thirteenth month", {2024, 3, 31}, 13, {2024, 3, 31}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(monthOfYear(c.from, c.month), c.want);
+    }
+}
+
 TEST(CalendarNavigation, KeysAreTheCalendarsOwnOrPassOn)
 {
     const struct {

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QToolButton>
@@ -195,6 +197,91 @@ TEST_F(CalendarWindowTest, EveryWayOfHidingSaysSoOnceExceptTheRebuildAndTheAnswe
     dropCalendar();
     drain();
     EXPECT_EQ(closeNotices(), 0);
+}
+
+TEST_F(CalendarWindowTest, ClearWindowsMoveByOptionDragNeverAboveTheScreensAndTheBorderlessOneTakesKeys)
+{
+    const struct {
+        const char* name;
+        int windowType;
+        Qt::KeyboardModifiers held;
+        bool moves;
+    } cases[] = {
+        {"titled, Option held", 0, Qt::AltModifier, false},
+        {"titled and clear, Option held", 2, Qt::AltModifier, true},
+        {"borderless, Option held", 3, Qt::AltModifier, true},
+        {"borderless, no Option", 3, Qt::NoModifier, false},
+    };
+    // The window's own mouse handling, with the pointer where the screen has it.
+    const auto send = [this](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        const QPointF local = window()->mapFromGlobal(QPointF(global));
+        QMouseEvent event(type, local, QPointF(global), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &event);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeSettings(1, c.windowType);
+        shown();
+        window()->move(200, 150);
+        drain();
+        const QPoint start = window()->pos();
+        keyboard.set(c.held);
+        const QPoint grab = start + QPoint(60, 120);
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        send(QEvent::MouseMove, grab + QPoint(30, 40), Qt::LeftButton);
+        EXPECT_EQ(window()->pos(), c.moves ? start + QPoint(30, 40) : start);
+        send(QEvent::MouseMove, QPoint(grab.x(), -2000), Qt::LeftButton);
+        const int screensTop = window()->screen()->virtualGeometry().top();
+        EXPECT_EQ(window()->pos().y(), c.moves ? screensTop : start.y()) << "never above the top of the screens";
+        send(QEvent::MouseButtonRelease, QPoint(grab.x(), -2000), Qt::NoButton);
+        keyboard.set(Qt::NoModifier);
+
+        // Keys reach the window also without a frame.
+        QTest::keyClick(&view(), Qt::Key_Right);
+        EXPECT_EQ(calendar().currentDate(), QDate(2025, 7, 15));
+        dropCalendar();
+    }
+}
+
+TEST_F(CalendarWindowTest, EachMonthKeepsAtLeast64PointsEitherWayWhateverTheLayout)
+{
+    storeSettings(6);
+    shown();
+    window()->resize(10, 10);
+    drain();
+    EXPECT_GE(view().width(), 256) << "4 months across";
+    EXPECT_GE(view().height(), 192) << "3 down";
+
+    // A smaller layout lets the window shrink further.
+    calendar().SetCalLayout(1);
+    drain();
+    window()->resize(window()->width(), 10);
+    drain();
+    EXPECT_GE(view().height(), 64);
+    EXPECT_LT(view().height(), 192);
+}
+
+TEST_F(CalendarWindowTest, TheWindowTakesTheStoredTransparencyUnlessNoWindowCouldShowIt)
+{
+    const struct {
+        const char* name;
+        float stored;
+        double shown;
+    } cases[] = {
+        {"half seen", 0.6f, 0.6},
+        {"opaque", 1.0f, 1.0},
+        {"invisible", 0.0f, 0.95},
+        {"above one", 1.5f, 0.95},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalendarSettings settings = CalendarSettings::windowFallbacks();
+        settings.opacity = c.stored;
+        suite.setValue(CalendarSettings::key, settings.text());
+        shown();
+        EXPECT_NEAR(window()->windowOpacity(), c.shown, 0.01);
+        dropCalendar();
+    }
 }
 
 TEST_F(CalendarWindowTest, TheToolbarHasTheDefaultItemsKeepsTheUsersOrderAndIsAbsentWithoutAFrame)
