@@ -1,27 +1,13 @@
 #include "CalendarWindowOptions.h"
 
-#include "plist/PropertyList.h"
+#include "TovanaPrefs.h"
 #include "settings/SettingsDomain.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<qint64> leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(u"^\\s*([+-]?\\d+)"_s);
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = match.captured(1).toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
 
 // The value when it lies in low..high, else the fallback (also for a
 // missing value).
@@ -31,27 +17,6 @@ int inRange(const std::optional<qint64>& value, int low, int high, int fallback)
 }
 
 } // namespace
-
-std::optional<qint64> calendarIntegerSetting(const tovana::SettingsDomain& suite, const QString& key)
-{
-    const std::optional<QVariant> value = suite.value(key);
-    if (!value)
-        return std::nullopt;
-    const int type = value->typeId();
-    if (type == QMetaType::Bool)
-        return value->toBool() ? 1 : 0;
-    if (tovana::PropertyList::isIntegerType(type))
-        return value->toLongLong();
-    if (tovana::PropertyList::isRealType(type)) {
-        const double real = value->toDouble();
-        if (!std::isfinite(real) || std::fabs(real) > 1e15)
-            return std::nullopt;
-        return qint64(std::trunc(real));
-    }
-    if (type == QMetaType::QString)
-        return leadingNumber(value->toString());
-    return std::nullopt;
-}
 
 std::optional<bool> calendarBooleanSetting(const tovana::SettingsDomain& suite, const QString& key)
 {
@@ -65,7 +30,7 @@ std::optional<bool> calendarBooleanSetting(const tovana::SettingsDomain& suite, 
         if (text.compare(u"NO"_s, Qt::CaseInsensitive) == 0 || text.compare(u"false"_s, Qt::CaseInsensitive) == 0)
             return false;
     }
-    if (const std::optional<qint64> number = calendarIntegerSetting(suite, key))
+    if (const std::optional<qint64> number = AppPrefInteger(key, suite))
         return *number != 0;
     return std::nullopt;
 }
@@ -84,18 +49,18 @@ CalendarWindowOptions CalendarWindowOptions::read(const tovana::SettingsDomain& 
     if (packed.windowLevel < 0 || packed.windowLevel > 2)
         packed.windowLevel = 1;
 
-    options.showAddressBDays = inRange(calendarIntegerSetting(suite, showAddressBDaysKey), 0, 1, 0);
+    options.showAddressBDays = inRange(AppPrefInteger(showAddressBDaysKey, suite), 0, 1, 0);
     options.specialDays = calendarBooleanSetting(suite, specialDayKey).value_or(false);
-    const std::optional<qint64> scale = calendarIntegerSetting(suite, imageScaleTypeKey);
+    const std::optional<qint64> scale = AppPrefInteger(imageScaleTypeKey, suite);
     options.viewImageScaleType = inRange(scale, 0, 4, 0);
     options.imageScaleType = inRange(scale, 0, 2, 0);
-    options.pictureStyle = inRange(calendarIntegerSetting(suite, pictureStyleKey), 1, 6, 1);
-    options.dropShadow = inRange(calendarIntegerSetting(suite, dropShadowKey), 0, 1, 1);
-    options.dayPosition = inRange(calendarIntegerSetting(suite, dayPositionKey), 0, 2, 2);
-    options.offsetMonth = int(std::clamp<qint64>(calendarIntegerSetting(suite, offsetMonthKey).value_or(0), -1200, 1200));
-    options.marginImage = inRange(calendarIntegerSetting(suite, marginImageKey), 0, 1 << 20, 1);
-    options.marginCalendar = inRange(calendarIntegerSetting(suite, marginCalendarKey), 0, 1 << 20, 1);
-    options.drawFrame = int(std::clamp<qint64>(calendarIntegerSetting(suite, drawFrameKey).value_or(0), 0, 1000));
+    options.pictureStyle = inRange(AppPrefInteger(pictureStyleKey, suite), 1, 6, 1);
+    options.dropShadow = inRange(AppPrefInteger(dropShadowKey, suite), 0, 1, 1);
+    options.dayPosition = inRange(AppPrefInteger(dayPositionKey, suite), 0, 2, 2);
+    options.offsetMonth = int(std::clamp<qint64>(AppPrefInteger(offsetMonthKey, suite).value_or(0), -1200, 1200));
+    options.marginImage = inRange(AppPrefInteger(marginImageKey, suite), 0, 1 << 20, 1);
+    options.marginCalendar = inRange(AppPrefInteger(marginCalendarKey, suite), 0, 1 << 20, 1);
+    options.drawFrame = int(std::clamp<qint64>(AppPrefInteger(drawFrameKey, suite).value_or(0), 0, 1000));
     return options;
 }
 

@@ -60,11 +60,8 @@ struct CalendarWindowOptions {
     static QStringList windowOptionKeys();
 };
 
-// How the suite's integer and yes-or-no settings are read when other
-// programs may have written them as another type: an integer or a real (cut
-// towards zero), a boolean as 0 or 1, a text by its leading decimal number.
-// Nothing for a missing key or a value of no such form.
-std::optional<qint64> calendarIntegerSetting(const tovana::SettingsDomain& suite, const QString& key);
-// A boolean, a number (non-zero is yes), or a text "YES"/"true"/"NO"/"false"
-// or a number; nothing otherwise.
+// How the suite's yes-or-no settings are read when other programs may have
+// written them as another type: a boolean, a number (non-zero is yes; read
+// as AppPrefInteger reads it), or a text "YES"/"true"/"NO"/"false" or a
+// number; nothing otherwise.
 std::optional<bool> calendarBooleanSetting(const tovana::SettingsDomain& suite, const QString& key);
