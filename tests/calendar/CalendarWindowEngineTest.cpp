@@ -8,6 +8,7 @@
 #include "CalendarWindowOptions.h"
 
 #include "Environment.h"
+#include "FakePrograms.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 
@@ -288,21 +289,7 @@ TEST(BirthdaySearch, NamesAreShownAsTheyAreAndYearsMayBeUnknown)
 
 class DoubleClickTest : public ::testing::Test {
 protected:
-    DoubleClickTest() { env.set("PATH", QFile::encodeName(bin.path())); }
-
-    QString install(const char* name)
-    {
-        const QString path = bin.path() + u'/' + QString::fromUtf8(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-
-    QTemporaryDir bin;
-    tovana::test::ScopedEnvironment env;
+    tovana::test::FakePrograms programs;
     tovana::RecordingDesktopServices desktop;
     tovana::test::LogCapture log;
     const CalendarDoubleClick::ClickedDay clicked{4, 7, 2025, u"July"_s};
@@ -312,8 +299,8 @@ TEST_F(DoubleClickTest, EachActionStartsItsProgramOrFailsSilently)
 {
     using Request = tovana::RecordingDesktopServices::Request;
     using Kind = tovana::RecordingDesktopServices::Kind;
-    const QString calendar = install("gnome-calendar");
-    const QString mail = install("thunderbird");
+    const QString calendar = programs.install("gnome-calendar");
+    const QString mail = programs.install("thunderbird");
     const struct {
         int action;
         const char* line;
@@ -373,7 +360,7 @@ TEST_F(DoubleClickTest, ICalOpensTheTablesFileBeforeTheCalendarProgram)
     }
     const tovana::Result<tovana::Bundle> strings = tovana::Bundle::atPath(bundleFolder.path() + u"/Strings.app"_s);
     ASSERT_TRUE(strings) << strings.error().toStdString();
-    install("korganizer");
+    programs.install("korganizer");
 
     CalendarDoubleClick::run(0, clicked, *strings, desktop);
     ASSERT_EQ(desktop.requests().size(), 1);

@@ -7,10 +7,10 @@
 #include "ToolbarCustomizeDialog.h"
 #include "WindowFrameString.h"
 
+#include "FakePrograms.h"
 #include "LogCapture.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -491,15 +491,8 @@ TEST_F(CalendarWindowTest, AShiftClickListsTheBirthdaysOfTheDayOrElseOfTheMonth)
 
 TEST_F(CalendarWindowTest, ADoubleClickStartsTheCalendarProgramAndShiftMinimisesFirst)
 {
-    QTemporaryDir bin;
-    tovana::test::ScopedEnvironment path;
-    path.set("PATH", QFile::encodeName(bin.path()));
-    const QString program = bin.path() + u"/korganizer"_s;
-    {
-        QFile file(program);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    }
+    tovana::test::FakePrograms programs;
+    const QString program = programs.install("korganizer");
     storeSettings(1, 0, 1, 0);
     shown();
     const std::optional<QPoint> day = pointOfDay(6, 20);
