@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +18,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int identifierRole = Qt::UserRole + 1;
+constexpr QSize entryIconSize(24, 24);
+// Rows each list shows without scrolling: a whole default toolbar.
+constexpr int visibleRows = 12;
+
+// The picture of an item that has none: blank, so every label starts at the
+// same place.
+QIcon blankIcon()
+{
+    QPixmap blank(entryIconSize);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
 
 } // namespace
 
@@ -29,6 +43,11 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(WindowToolbar& toolbar, ToolbarDe
     for (const QString& identifier : m_delegate.toolbarAllowedItemIdentifiers()) {
         if (QListWidgetItem* entry = entryFor(identifier))
             m_allowed->addItem(entry);
+    }
+    for (QListWidget* list : {m_allowed, m_chosen}) {
+        list->setIconSize(entryIconSize);
+        list->setUniformItemSizes(true);
+        list->setMinimumHeight(visibleRows * (std::max(entryIconSize.height(), fontMetrics().height()) + 4));
     }
     m_chosen->setDragDropMode(QAbstractItemView::InternalMove);
     m_chosen->setDefaultDropAction(Qt::MoveAction);
@@ -97,7 +116,8 @@ QListWidgetItem* ToolbarCustomizeDialog::entryFor(const QString& identifier)
         return nullptr;
     item->setParent(nullptr);
     const QString label = item->paletteLabel().isEmpty() ? item->label() : item->paletteLabel();
-    auto* entry = new QListWidgetItem(item->icon(), label.isEmpty() ? identifier : label);
+    auto* entry = new QListWidgetItem(item->icon().isNull() ? blankIcon() : item->icon(),
+                                      label.isEmpty() ? identifier : label);
     entry->setData(identifierRole, identifier);
     entry->setToolTip(item->toolTip());
     return entry;
