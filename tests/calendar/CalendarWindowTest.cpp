@@ -543,6 +543,32 @@ TEST_F(CalendarWindowTest, TheNoticesReadTheSettingsAgainAndLoadANewPicture)
     EXPECT_TRUE(view().imagePathIsDir());
 }
 
+TEST_F(CalendarWindowTest, TheDayChangeNoticeRedrawsTodayAndLeavesTheShownMonths)
+{
+    clock.setNow(utc(2025, 6, 15, 23, 59));
+    storeSettings(2);
+    shown();
+    QTest::keyClick(&view(), Qt::Key_Right);
+    drain();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    view().installEventFilter(&counter);
+    // Today is read from the clock whenever the grid draws: the notice has to
+    // have it drawn again.
+    clock.setNow(utc(2025, 6, 16, 0, 1));
+    ASSERT_TRUE(notifications->post(TovanaUpdateCalNotification));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000)) << "no redraw for the new day";
+    EXPECT_EQ(calendar().currentDate(), QDate(2025, 7, 15)) << "the shown months stay";
+    view().removeEventFilter(&counter);
+}
+
 TEST_F(CalendarWindowTest, TheWindowKeepsItsFrameUnderItsAutosaveName)
 {
     shown();
