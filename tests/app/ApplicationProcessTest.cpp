@@ -188,21 +188,42 @@ protected:
         return said;
     }
 
-    // The calendar windows the X server shows.
-    int visibleCalendarWindows() const
+    // How many windows the X server shows whose name (or class) matches.
+    int visibleWindows(const QString& what, const QString& pattern) const
     {
         QProcess search;
         search.setProcessEnvironment(display.environment());
-        search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Calendar$"_s});
+        search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, what, pattern});
         if (!search.waitForFinished(10000))
             return -1;
         return int(QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size());
     }
+    int visibleCalendarWindows() const { return visibleWindows(u"--name"_s, u"^Calendar$"_s); }
+
+    // How many times Up takes a freshly opened clock menu to its calendar
+    // item: the keys pass over separators, rows of locations and disabled
+    // items, from the bottom.
+    int upPressesToCalendarItem() const
+    {
+        QStringList items;
+        for (const QString& line : clockMenu().split(u'\n')) {
+            // The top level of the menu only, as far as the keys stop on it.
+            if (line.startsWith(u"    \""_s) && line.contains(u", enabled"_s))
+                items << line;
+        }
+        for (qsizetype i = items.size() - 1; i >= 0; --i) {
+            if (items.at(i).contains(u"\" tag -81"_s))
+                return int(items.size() - i);
+        }
+        return 0;
+    }
 
     // Opens the clock's menu with a click on the clock, the right end of the
-    // bar, and takes the fourth item from the bottom: the calendar's.
+    // bar, and chooses its calendar item with the keys.
     void chooseCalendarItem()
     {
+        const int presses = upPressesToCalendarItem();
+        ASSERT_GT(presses, 0) << "no calendar item in the clock's menu\n" << clockMenu().toStdString();
         const QString bar = scratch.path() + u"/bar.png"_s;
         ASSERT_EQ(tovana::test::runCommand(server->environment(), {u"--snapshot"_s, bar}).exitCode, 0);
         const QImage picture(bar);
@@ -218,9 +239,16 @@ protected:
         ASSERT_GT(right, 30) << "no clock in the bar";
         const QString x = QString::number(right - 20);
         const QString y = QString::number(picture.height() / 2);
+        // The menu is one window more.
+        const int before = visibleWindows(u"--class"_s, u"."_s);
         ASSERT_TRUE(display.run(u"xdotool"_s, {u"mousemove"_s, x, y, u"click"_s, u"1"_s}));
-        QTest::qWait(500);
-        ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(u"--class"_s, u"."_s) > before; }, 10000))
+            << "the clock's menu did not open";
+        QTest::qWait(200);
+        QStringList keys{u"key"_s};
+        for (int i = 0; i < presses; ++i)
+            keys << u"Up"_s;
+        ASSERT_TRUE(display.run(u"xdotool"_s, keys << u"Return"_s));
     }
 
     // How often each calendar notice went over the bus once it has been
