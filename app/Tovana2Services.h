@@ -8,10 +8,13 @@ class AddressBook;
 class AlertPanel;
 class Bundle;
 class Clock;
+class ColourPanel;
 class DesktopServices;
 class DistributedNotificationCenter;
+class FontPanel;
 class HotKeyCenter;
 class KeyboardState;
+class KeyRepeatSettings;
 class NotificationCenter;
 class PrintService;
 class SettingsStore;
@@ -49,4 +52,9 @@ struct Tovana2Services {
     tovana::AddressBook& addressBook;
     // The one page setting of the process, its dialogs and printing.
     tovana::PrintService& printing;
+    // The colour and font panels every pane shares.
+    tovana::ColourPanel& colourPanel;
+    tovana::FontPanel& fontPanel;
+    // The desktop's key repeat, which the panes' tables search as long as.
+    const tovana::KeyRepeatSettings& keyRepeat;
 };

@@ -9,9 +9,13 @@
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "paths/Paths.h"
 #include "print/PrintService.h"
 #include "session/LoginItems.h"
@@ -40,6 +44,10 @@ int main(int argc, char** argv)
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
     tovana::VCardFolderAddressBook addressBook(tovana::VCardFolderAddressBook::folderFromSettings(store.standard()));
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    // The panes hear of every window that closes, the shared panels' too.
+    const tovana::WindowCloseNotices windowCloses(tovana::NotificationCenter::system());
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -54,7 +62,10 @@ int main(int argc, char** argv)
                                    tovana::SoundService::system(),
                                    *loginItems,
                                    addressBook,
-                                   tovana::PrintService::system()};
+                                   tovana::PrintService::system(),
+                                   colourPanel,
+                                   fontPanel,
+                                   tovana::KeyRepeatSettings::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

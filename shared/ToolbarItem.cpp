@@ -49,6 +49,12 @@ void ToolbarItem::deleteWidget(QWidget* widget)
     QWidgetAction::deleteWidget(widget);
 }
 
+void ToolbarItem::setLabel(const QString& label)
+{
+    m_label = label;
+    setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
 void ToolbarItem::setMenuFormRepresentation(QAction* form)
 {
     if (form == m_menuForm)
