@@ -4,6 +4,7 @@
 // printed, never started. For looking at the window and for the tests that
 // drive it on a real X server; not a part of the suite.
 
+#include "MadeUpPeople.h"
 #include "MonthPictures.h"
 #include "MyCal.h"
 #include "MyCalServices.h"
@@ -38,15 +39,9 @@ namespace {
 
 QList<tovana::Person> people()
 {
-    auto person = [](const char* first, const char* last, int month, int day) {
-        tovana::Person p;
-        p.firstName = QString::fromUtf8(first);
-        p.lastName = QString::fromUtf8(last);
-        p.birthday = tovana::Birthday{month, day, 1980};
-        return p;
-    };
-    return {person("Ann", "Lee", 6, 3), person("Bob", "Ray", 6, 3), person("Cher", "", 6, 20),
-            person("Dana", "Kovač", 9, 12), person("Leap", "Day", 2, 29)};
+    return {madeUpPerson("Ann", "Lee", 6, 3, 1980), madeUpPerson("Bob", "Ray", 6, 3, 1980),
+            madeUpPerson("Cher", "", 6, 20, 1980), madeUpPerson("Dana", "Kovač", 9, 12, 1980),
+            madeUpPerson("Leap", "Day", 2, 29, 1980)};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "CalendarDoubleClick.h"
 #include "CalendarNavigation.h"
 #include "CalendarWindowOptions.h"
+#include "MadeUpPeople.h"
 
 #include "Environment.h"
 #include "FakePrograms.h"
@@ -257,11 +258,7 @@ TEST_F(CalendarWindowOptionsTest, WritingStoresTheTextAndTheSwitchesInTheCLocale
 
 tovana::Person person(const char* first, const char* last, int month, int day, std::optional<int> year = 1970)
 {
-    tovana::Person p;
-    p.firstName = QString::fromUtf8(first);
-    p.lastName = QString::fromUtf8(last);
-    p.birthday = tovana::Birthday{month, day, year};
-    return p;
+    return madeUpPerson(first, last, month, day, year);
 }
 
 TEST(BirthdaySearch, ADayWithBirthdaysListsOnlyThatDay)

@@ -2,6 +2,7 @@
 // toolbar, the context menu, the notices and the window's level and frame.
 
 #include "CalendarWindowFixture.h"
+#include "MadeUpPeople.h"
 
 #include "CalendarPopupButton.h"
 #include "ToolbarCustomizeDialog.h"
@@ -459,15 +460,8 @@ TEST_F(CalendarWindowTest, TheContextMenuHoldsTheCommandsAndTheirKeys)
 
 TEST_F(CalendarWindowTest, AShiftClickListsTheBirthdaysOfTheDayOrElseOfTheMonth)
 {
-    auto person = [](const char* first, const char* last, int month, int day) {
-        tovana::Person p;
-        p.firstName = QString::fromUtf8(first);
-        p.lastName = QString::fromUtf8(last);
-        p.birthday = tovana::Birthday{month, day, 1990};
-        return p;
-    };
-    addressBook.entries = {person("Ann", "Lee", 6, 3), person("Bob", "Ray", 6, 3), person("Cy", "", 6, 25),
-                           person("Di", "Fox", 8, 1)};
+    addressBook.entries = {madeUpPerson("Ann", "Lee", 6, 3, 1990), madeUpPerson("Bob", "Ray", 6, 3, 1990),
+                           madeUpPerson("Cy", "", 6, 25, 1990), madeUpPerson("Di", "Fox", 8, 1, 1990)};
     storeSettings(1);
     shown();
     const std::optional<QPoint> third = pointOfDay(6, 3);
