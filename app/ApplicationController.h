@@ -126,6 +126,9 @@ public:
     QWidget* calendarWindow() const;
     // The stopwatch window, when the stopwatch has been made.
     QWidget* stopWatchWindow() const;
+    // The calculator: its window, status item, preferences and the
+    // calculations other programs ask for.
+    AbaxController& calculator() const { return *CalController; }
 
     // The texts of the application's own bundle (its default table).
     QString localized(const QString& key) const;

@@ -6,6 +6,7 @@ class MenuExtraServer;
 namespace tovana {
 class AlertPanel;
 class Bundle;
+class Clipboard;
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
@@ -14,6 +15,7 @@ class KeyboardState;
 class NotificationCenter;
 class SettingsStore;
 class SoundService;
+class StatusNotifier;
 class Workspace;
 } // namespace tovana
 
@@ -43,4 +45,8 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The calculator's copy and paste.
+    tovana::Clipboard& clipboard;
+    // Status items beside the menu bar's own (the calculator's icon).
+    tovana::StatusNotifier& statusNotifier;
 };

@@ -91,9 +91,9 @@ AppHarness::~AppHarness() = default;
 ApplicationController& AppHarness::controller()
 {
     if (!m_controller) {
-        const Tovana2Services services{clock,  *notifications, localNotifications, *workspace, appBundle.bundle(),
-                                       store,  menuBar,        hotKeys,            alerts,     keyboard,
-                                       desktop, sound,         loginItems};
+        const Tovana2Services services{clock,   *notifications, localNotifications, *workspace, appBundle.bundle(),
+                                       store,   menuBar,        hotKeys,            alerts,     keyboard,
+                                       desktop, sound,          loginItems,         clipboard,  statusNotifier};
         m_controller = std::make_unique<ApplicationController>(services);
         m_controller->awakeFromNib();
     }

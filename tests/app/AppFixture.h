@@ -9,6 +9,7 @@
 #include "NotificationRecorder.h"
 
 #include "bundle/Bundle.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -17,6 +18,7 @@
 #include "notify/NotificationCenter.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/VirtualClock.h"
 #include "workspace/Workspace.h"
 
@@ -122,6 +124,8 @@ public:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 
