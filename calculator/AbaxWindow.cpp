@@ -97,7 +97,8 @@ void AbaxWindow::checkDeactivate()
         m_fader->fadeOut(AbaxFadeStep, abaxFadesOut(m_fade) ? AbaxTickInterval : std::chrono::milliseconds(0), 1.0);
         return;
     }
-    // A key while the window faded out for want of one brings it back.
+    // A key while the window faded out for want of one brings it back, at
+    // once: the user is typing into it.
     if (m_state == State::FadingOut) {
         m_state = State::Shown;
         m_fader->fadeIn(1.0, 1.0, AbaxFadeStep, AbaxTickInterval);

@@ -64,8 +64,9 @@ TEST_F(LaunchTest, TheFirstLaunchSetsUpBeforeTheClockLoadsAndAnnouncesItselfLast
     EXPECT_TRUE(file.contains(u"CalBGImagePath"_s));
     EXPECT_TRUE(log.contains(u"WriteDefaults"_s));
     EXPECT_TRUE(log.contains(u"The menu-bar preferences will show here"_s));
-    // Nothing of the hot keys is switched on by the first run.
-    EXPECT_TRUE(hotKeys.registrations().isEmpty());
+    // Nothing of the hot keys is switched on by the first run: only the
+    // calculator's own default, Command and "=", is registered.
+    EXPECT_EQ(hotKeys.registrations().keys(), QStringList{u"TovanaHotKeyCalculator"_s});
 }
 
 TEST_F(LaunchTest, TheFirstRunTakesTheApplicationOutOfTheLoginItems)
