@@ -61,6 +61,9 @@ void AbaxController::showPreferencePanel(QObject*)
                 [this] { showHelp(this); });
     }
     tovana::debugLine(lcCalculator(), u"Showing the calculator preferences"_s, 1);
+    // The floating calculator stays above every window, so it makes way for
+    // its preferences rather than cover them (it hides at its next tick).
+    m_engine->ageActivity();
     m_preferenceController->show();
     m_preferenceController->raise();
     m_preferenceController->activateWindow();

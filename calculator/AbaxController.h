@@ -30,7 +30,7 @@ public:
     // the other programs, the status item).
     void activateAbax(QObject* sender);
     // Brings the preferences window forward, made on first use, with its
-    // OK button active.
+    // OK button active; the calculator, shown, hides to make way for it.
     void showPreferencePanel(QObject* sender);
     // Opens the calculator's read-me; a missing one is logged and opens
     // nothing.

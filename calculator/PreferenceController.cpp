@@ -206,9 +206,7 @@ PreferenceController::PreferenceController(tovana::SettingsDomain& settings,
     calculations->setColumnStretch(1, 1);
     calculations->setColumnStretch(3, 1);
     auto* calculationsHint =
-        new QLabel(tr("Typing a key plays its calculation; \"=\" in it calculates, as in *1.2= for a rise of 20%."),
-                   this);
-    calculationsHint->setWordWrap(true);
+        new QLabel(tr("A key plays its calculation; \"=\" in it calculates: *1.2= adds 20%."), this);
     calculationsHint->setEnabled(false);
     calculations->addWidget(calculationsHint, 5, 0, 1, 4);
 

@@ -167,4 +167,20 @@ TEST_F(CalculatorProcess, TheClientCalculatesTheSelectionAndLeavesTheResultOnThe
         << pasted.toStdString();
 }
 
+// The calculator's own default hot key, Command and "=" (Super and "=" on
+// this keyboard), grabbed on a real X display.
+TEST_F(CalculatorProcess, TheDefaultHotKeyShowsTheCalculatorOnARealDisplay)
+{
+    tovana::test::PrivateDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << "no X server: " << display.error().toStdString();
+    startApplication(display.environment());
+    for (int press = 1; press <= 2; ++press) {
+        ASSERT_TRUE(display.run(u"xdotool"_s, {u"key"_s, u"super+equal"_s}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return application->errors().count(u"calculator hotkey"_s) == press; }, 5000))
+            << application->errors().toStdString();
+    }
+    EXPECT_FALSE(application->errors().contains(u"couldn't register"_s)) << application->errors().toStdString();
+}
+
 } // namespace

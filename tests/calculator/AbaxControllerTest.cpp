@@ -113,6 +113,8 @@ TEST(AbaxController, TheStatusItemShowsTheCalculatorItsPreferencesAndItsHelp)
     PreferenceController* preferences = scene.controller().preferenceController();
     ASSERT_NE(preferences, nullptr);
     EXPECT_TRUE(preferences->isVisible());
+    scene.clock.advance(1s);
+    EXPECT_FALSE(scene.controller().window().isVisible()) << "the calculator, above every window, makes way";
     preferences->cancel();
     scene.choose(u"Calculator Preferences..."_s);
     EXPECT_EQ(scene.controller().preferenceController(), preferences) << "and kept";
