@@ -8,9 +8,9 @@
 //   tovana-calc --show 2*3   shows the calculator with 2 * 3 typed in
 //   tovana-calc --calculate  shows the calculator with the selection's result
 //
-// A text that gives no result is printed unchanged. Exit status: 0 done,
-// 1 the calculator did not answer or gave no result (--calculate), 2 no
-// text or a bad command line.
+// A text that gives no result is printed unchanged and the clipboard left
+// alone. Exit status: 0 done, 1 the calculator did not answer or the text
+// gave no result, 2 no text or a bad command line.
 
 #include "AbaxBusNames.h"
 #include "PastedText.h"
@@ -195,8 +195,13 @@ int main(int argc, char** argv)
         } else if (method == u"CalculateSelectionAndReturn") {
             const QString result = reply.arguments().value(0).toString();
             writeTo(stdout, result + u'\n');
-            putOnClipboard(result);
-            status = doneStatus;
+            if (result == text) {
+                // No result: what the user had on the clipboard stays there.
+                complain(u"the text gives no result"_s);
+            } else {
+                putOnClipboard(result);
+                status = doneStatus;
+            }
         } else if (reply.arguments().value(0).toBool()) {
             status = doneStatus;
         } else {

@@ -118,9 +118,9 @@ TEST_F(CalculatorProcess, TheClientPrintsTheResultOfItsArgumentsOrItsInput)
         {"one argument", {u"2/3*3"_s}, {}, 0, "2\n"},
         {"several words", {u"1"_s, u"+"_s, u"2"_s, u"*"_s, u"3"_s}, {}, 0, "7\n"},
         {"standard input", {u"-"_s}, "(1+2)*3\n", 0, "9\n"},
-        {"a division by zero, unchanged", {u"7/0+5"_s}, {}, 0, "7/0+5\n"},
-        {"a thousands separator, unchanged", {u"1,200*2"_s}, {}, 0, "1,200*2\n"},
-        {"an unfinished expression, unchanged", {u"3*"_s}, {}, 0, "3*\n"},
+        {"a division by zero, unchanged", {u"7/0+5"_s}, {}, 1, "7/0+5\n"},
+        {"a thousands separator, unchanged", {u"1,200*2"_s}, {}, 1, "1,200*2\n"},
+        {"an unfinished expression, unchanged", {u"3*"_s}, {}, 1, "3*\n"},
         {"input too long", {u"-"_s}, QByteArray(20000, '('), 2, ""},
         {"no text and no desktop", {}, {}, 2, ""},
         {"both ways of showing", {u"--show"_s, u"--calculate"_s, u"1"_s}, {}, 2, ""},
@@ -156,15 +156,27 @@ TEST_F(CalculatorProcess, TheClientCalculatesTheSelectionAndLeavesTheResultOnThe
     EXPECT_EQ(result.output, u"42\n"_s);
 
     QString pasted;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            ChildProcess reading(QStringLiteral(TOVANA_CLIPBOARD_PROBE), {u"read"_s}, display.environment());
-            reading.waitForExit();
-            pasted = reading.output().trimmed();
-            return pasted == u"42";
-        },
-        10000))
-        << pasted.toStdString();
+    const auto clipboardHolds = [&](const QString& wanted) {
+        return QTest::qWaitFor(
+            [&] {
+                ChildProcess reading(QStringLiteral(TOVANA_CLIPBOARD_PROBE), {u"read"_s}, display.environment());
+                reading.waitForExit();
+                pasted = reading.output().trimmed();
+                return pasted == wanted;
+            },
+            10000);
+    };
+    EXPECT_TRUE(clipboardHolds(u"42"_s)) << pasted.toStdString();
+
+    // A selection that gives no result leaves the result of before there.
+    ChildProcess selectingWords(QStringLiteral(TOVANA_CLIPBOARD_PROBE), {u"select"_s, u"six times seven"_s},
+                                display.environment());
+    ASSERT_TRUE(selectingWords.waitForOutput(u"selected"_s)) << selectingWords.errors().toStdString();
+    const ClientRun words = runClient({}, {}, display.environment());
+    EXPECT_EQ(words.exitCode, 1) << words.errors.toStdString();
+    EXPECT_EQ(words.output, u"six times seven\n"_s);
+    QTest::qWait(500);
+    EXPECT_TRUE(clipboardHolds(u"42"_s)) << pasted.toStdString();
 }
 
 // The calculator's own default hot key, Command and "=" (Super and "=" on
