@@ -8,10 +8,13 @@ class AlertPanel;
 class Bundle;
 class Clipboard;
 class Clock;
+class ColourPanel;
 class DesktopServices;
 class DistributedNotificationCenter;
+class FontPanel;
 class HotKeyCenter;
 class KeyboardState;
+class KeyRepeatSettings;
 class NotificationCenter;
 class SettingsStore;
 class SoundService;
@@ -45,6 +48,11 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The colour and font panels every pane shares.
+    tovana::ColourPanel& colourPanel;
+    tovana::FontPanel& fontPanel;
+    // The desktop's key repeat, which the panes' tables search as long as.
+    const tovana::KeyRepeatSettings& keyRepeat;
     // The calculator's copy and paste.
     tovana::Clipboard& clipboard;
     // Status items beside the menu bar's own (the calculator's icon).

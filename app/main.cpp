@@ -13,9 +13,13 @@
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "paths/Paths.h"
 #include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
@@ -46,6 +50,10 @@ int main(int argc, char** argv)
     tovana::SettingsStore::install(store);
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    // The panes hear of every window that closes, the shared panels' too.
+    const tovana::WindowCloseNotices windowCloses(tovana::NotificationCenter::system());
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -59,6 +67,9 @@ int main(int argc, char** argv)
                                    tovana::DesktopServices::system(),
                                    tovana::SoundService::system(),
                                    *loginItems,
+                                   colourPanel,
+                                   fontPanel,
+                                   tovana::KeyRepeatSettings::system(),
                                    tovana::Clipboard::system(),
                                    tovana::StatusNotifier::system()};
 

@@ -13,9 +13,13 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
 #include "statusnotifier/RecordingStatusNotifier.h"
@@ -95,6 +99,9 @@ public:
     // Makes the controller (awakeFromNib included); done once per test,
     // after the test has set up the bundle and the settings it wants.
     ApplicationController& controller();
+    // The services the controller is made with, for tests that make a pane
+    // of their own.
+    Tovana2Services services();
     // finishLaunching(), driven until the launch is over.
     void launch();
 
@@ -124,6 +131,10 @@ public:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    tovana::FakeKeyRepeatSettings keyRepeat;
+    tovana::WindowCloseNotices windowCloses{localNotifications};
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
     // Every distributed post, in the order it arrived.
