@@ -30,6 +30,7 @@
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 
+#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -72,7 +73,14 @@ PrefsMenuDelegate& ApplicationController::prefsMenu()
 
 PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUse(m_prefsTimers); }
 
-PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFirstUse(m_prefsFloating); }
+PrefsFloatingDelegate& ApplicationController::prefsFloating()
+{
+    // Which locations float is chosen on the menu-bar preferences' locations tab.
+    return madeOnFirstUse(m_prefsFloating, m_services, [this] {
+        prefsMenu().showPanel();
+        prefsMenu().window().theTabs->setCurrentIndex(PrefsMenuWindow::tabIdentifier(2));
+    });
+}
 
 PrefsCalDelegate& ApplicationController::prefsCalendar() { return madeOnFirstUse(m_prefsCalendar, suite()); }
 

@@ -4,6 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --floating [--hot-key]
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -13,6 +14,8 @@
 #include "SuiteExtras.h"
 #include "Tovana2Services.h"
 #include "prefs/AboutPanelController.h"
+#include "prefs/PrefsFloatingDelegate.h"
+#include "prefs/PrefsFloatingWindow.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 
@@ -38,6 +41,7 @@
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
@@ -74,7 +78,9 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open});
+    const QCommandLineOption floating(u"floating"_s, u"Show the floating clocks pane instead."_s);
+    const QCommandLineOption hotKey(u"hot-key"_s, u"With --floating: open the hot key's sheet."_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, floating, hotKey});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -117,6 +123,13 @@ int main(int argc, char** argv)
         AboutPanelController panel(*bundle, clock);
         panel.setShowsScroller(false);
         panel.showPanel();
+        return app.exec();
+    }
+    if (options.isSet(floating)) {
+        PrefsFloatingDelegate pane(services, [] {});
+        pane.showPanel();
+        if (options.isSet(hotKey))
+            QTimer::singleShot(300, &pane, [&] { pane.window().FloaterHotKeyEnabled->click(); });
         return app.exec();
     }
     PrefsMenuDelegate prefs(services, extras);
