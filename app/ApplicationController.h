@@ -128,6 +128,8 @@ public:
     QWidget* stopWatchWindow() const;
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
+    // The floating clocks pane's window, once it was asked for.
+    QWidget* floatingPrefsWindow() const;
     QWidget* aboutBox() const;
     // The calculator: its window, status item, preferences and the
     // calculations other programs ask for.

@@ -18,6 +18,7 @@
 #include "kelFeedback.h"
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsFloatingDelegate.h"
+#include "prefs/PrefsFloatingWindow.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 #include "prefs/PrefsTimersDelegate.h"
@@ -105,6 +106,11 @@ QWidget* ApplicationController::calendarWindow() const { return calWin; }
 QWidget* ApplicationController::menuBarPrefsWindow() const
 {
     return m_prefsMenu ? &m_prefsMenu->window() : nullptr;
+}
+
+QWidget* ApplicationController::floatingPrefsWindow() const
+{
+    return m_prefsFloating ? &m_prefsFloating->window() : nullptr;
 }
 
 QWidget* ApplicationController::aboutBox() const { return m_aboutPanel ? m_aboutPanel->panel() : nullptr; }

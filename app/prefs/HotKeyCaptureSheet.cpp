@@ -17,7 +17,7 @@ HotKeyCaptureSheet::HotKeyCaptureSheet(QWidget* parent) : QDialog(parent)
     setWindowTitle(u"Hot Key"_s);
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(u"Press the keys of the hot key, with Command, Option or Control:"_s, this));
+    layout->addWidget(new QLabel(u"Press the keys of the hot key, with Super, Alt or Control:"_s, this));
     m_shown = new QLabel(this);
     m_shown->setAlignment(Qt::AlignCenter);
     m_shown->setMinimumHeight(32);

@@ -11,9 +11,10 @@ class QLabel;
 
 // The sheet in which the user presses the keys of a hot key: it shows the
 // combination as it is, takes the next key pressed with at least one of
-// Command, Option or Control (Escape alone cancels), and ends with OK (the
-// combination shown, none when cleared) or Cancel. Window-modal on its
-// parent; it never runs an event loop of its own. Main thread only.
+// Command (Super), Option (Alt) or Control (Escape alone cancels), and ends
+// with OK (the combination shown, none when cleared) or Cancel.
+// Window-modal on its parent; it never runs an event loop of its own. Main
+// thread only.
 class HotKeyCaptureSheet : public QDialog {
     Q_OBJECT
 

@@ -26,6 +26,22 @@ QSlider* slider(int minimum, int maximum, QWidget* parent)
     return made;
 }
 
+// The slider with its value beside it, in unit.
+QWidget* withValue(QSlider* slider, const QString& unit, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* value = new QLabel(holder);
+    value->setMinimumWidth(48);
+    const auto show = [value, unit](int number) { value->setText(u"%1 %2"_s.arg(number).arg(unit)); };
+    QObject::connect(slider, &QSlider::valueChanged, value, show);
+    show(slider->value());
+    layout->addWidget(slider, 1);
+    layout->addWidget(value);
+    return holder;
+}
+
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 {
     auto* holder = new QWidget(parent);
@@ -63,7 +79,7 @@ PrefsFloatingWindow::PrefsFloatingWindow(tovana::ColourPanel& colours, QWidget* 
         FloatingClockFace->addItem(name);
     form->addRow(u"Face:"_s, FloatingClockFace);
     FloaterClockSize = slider(16, 256, look);
-    form->addRow(u"Size:"_s, FloaterClockSize);
+    form->addRow(u"Size:"_s, withValue(FloaterClockSize, u"pt"_s, look));
     FloaterShowAMPM = new QCheckBox(u"AM/PM"_s, look);
     FloaterAnalogSecHand = new QCheckBox(u"Second hand"_s, look);
     form->addRow(QString(), row(look, {FloaterShowAMPM, FloaterAnalogSecHand}));
@@ -95,9 +111,9 @@ PrefsFloatingWindow::PrefsFloatingWindow(tovana::ColourPanel& colours, QWidget* 
         FloaterColumns->addItem(QString::number(columns));
     windowForm->addRow(u"Columns:"_s, FloaterColumns);
     FloaterSpacing = slider(0, 40, window);
-    windowForm->addRow(u"Spacing:"_s, FloaterSpacing);
+    windowForm->addRow(u"Spacing:"_s, withValue(FloaterSpacing, u"pt"_s, window));
     FloaterTransparency = slider(10, 100, window);
-    windowForm->addRow(u"Opacity:"_s, FloaterTransparency);
+    windowForm->addRow(u"Opacity:"_s, withValue(FloaterTransparency, u"%"_s, window));
     layout->addWidget(window);
 
     FloaterHotKeyEnabled = new QCheckBox(u"Hot key:"_s, this);
