@@ -4,6 +4,7 @@ class LoginItemSource;
 class MenuExtraServer;
 
 namespace tovana {
+class AddressBook;
 class AlertPanel;
 class Bundle;
 class Clock;
@@ -51,4 +52,6 @@ struct Tovana2Services {
     tovana::FontPanel& fontPanel;
     // The desktop's key repeat, which the panes' tables search as long as.
     const tovana::KeyRepeatSettings& keyRepeat;
+    // The user's address book, which the add-location sheet searches.
+    tovana::AddressBook& addressBook;
 };

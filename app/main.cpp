@@ -5,6 +5,7 @@
 #include "Tovana2Services.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/VCardFolderAddressBook.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     tovana::FontPanel fontPanel;
     // The panes hear of every window that closes, the shared panels' too.
     const tovana::WindowCloseNotices windowCloses(tovana::NotificationCenter::system());
+    tovana::VCardFolderAddressBook addressBook(tovana::VCardFolderAddressBook::folderFromSettings(store.standard()));
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -60,7 +62,8 @@ int main(int argc, char** argv)
                                    *loginItems,
                                    colourPanel,
                                    fontPanel,
-                                   tovana::KeyRepeatSettings::system()};
+                                   tovana::KeyRepeatSettings::system(),
+                                   addressBook};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

@@ -22,6 +22,8 @@ inline const QString ExternalIPFallbackPage = QStringLiteral("ExternalIPAddressF
 // and the site of the quote pages the stock items open.
 inline const QString StockQuoteSite = QStringLiteral("StockQuoteSite");
 inline const QString StockQuotePageSite = QStringLiteral("StockQuotePageSite");
+// The help page about time zones that the add-location sheet opens.
+inline const QString TimeZoneHelpPage = QStringLiteral("TimeZoneHelpPage");
 } // namespace NetworkAddressKey
 
 namespace NetworkAddressDefault {
@@ -30,6 +32,7 @@ inline const QString ExternalIPPage = QStringLiteral("https://www.norvane.com/to
 inline const QString ExternalIPFallbackPage = QStringLiteral("https://api.ipify.org/");
 inline const QString StockQuoteSite = QStringLiteral("https://download.finance.yahoo.com");
 inline const QString StockQuotePageSite = QStringLiteral("https://finance.yahoo.com");
+inline const QString TimeZoneHelpPage = QStringLiteral("https://www.norvane.com/tovana/TimeZones.html");
 } // namespace NetworkAddressDefault
 
 // The setting under key in suite, trimmed, or fallback.

@@ -9,6 +9,7 @@
 #include "NotificationRecorder.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/RecordingAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -132,6 +133,7 @@ public:
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;
+    tovana::RecordingAddressBook addressBook;
     tovana::WindowCloseNotices windowCloses{localNotifications};
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};

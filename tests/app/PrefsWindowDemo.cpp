@@ -4,6 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --tab 2 --add-location
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -13,10 +14,12 @@
 #include "SuiteExtras.h"
 #include "Tovana2Services.h"
 #include "prefs/AboutPanelController.h"
+#include "prefs/PrefsLocationsPane.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/VCardFolderAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -70,7 +73,10 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open});
+    const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
+    const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
+                                      QStringLiteral(TOVANA_TEST_CONTACTS));
+    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -98,10 +104,12 @@ int main(int argc, char** argv)
     NoLoginItems loginItems;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::VCardFolderAddressBook addressBook(options.value(contacts));
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
-                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system()};
+                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system(),
+                                   addressBook};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
@@ -128,6 +136,8 @@ int main(int argc, char** argv)
                 ->showPopup();
         });
     }
+    if (options.isSet(addLocation))
+        QTimer::singleShot(300, &prefs, [&] { prefs.locations().AddLocation(); });
     if (options.isSet(fonts))
         QTimer::singleShot(300, &prefs, [&] { prefs.window().dateFontButton->click(); });
     if (options.isSet(colours))
