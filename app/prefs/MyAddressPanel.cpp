@@ -71,10 +71,12 @@ MyAddressPanel::MyAddressPanel(AddressLookup& lookup, tovana::DesktopServices& d
     addressTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     addressTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     addressTable->verticalHeader()->hide();
+    addressTable->setWordWrap(false);
+    addressTable->verticalHeader()->setDefaultSectionSize(addressTable->fontMetrics().height() + 8);
     addressTable->horizontalHeader()->setStretchLastSection(true);
     addressTable->setColumnWidth(0, 24);
     addressTable->setColumnWidth(1, 180);
-    addressTable->setColumnWidth(2, 140);
+    addressTable->setColumnWidth(2, 160);
     addressTable->setMinimumHeight(140);
 
     auto* address = new QGroupBox(text(u"Location"_s), this);
@@ -112,6 +114,7 @@ MyAddressPanel::MyAddressPanel(AddressLookup& lookup, tovana::DesktopServices& d
     helpButton = new QPushButton(u"?"_s, zone);
     helpButton->setObjectName(u"helpButton"_s);
     helpButton->setToolTip(text(u"About time zones"_s));
+    helpButton->setFixedWidth(helpButton->sizeHint().height());
     auto* zoneRow = new QHBoxLayout(zone);
     zoneRow->addWidget(mCategory);
     zoneRow->addWidget(mZone, 1);
@@ -135,6 +138,7 @@ MyAddressPanel::MyAddressPanel(AddressLookup& lookup, tovana::DesktopServices& d
     layout->addWidget(address);
     layout->addWidget(zone);
     layout->addLayout(buttons);
+    resize(720, 600);
 
     connect(tSearch, &QLineEdit::textEdited, this, [this](const QString& typed) {
         m_lookup.setSearchText(typed);

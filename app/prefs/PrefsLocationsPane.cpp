@@ -66,10 +66,13 @@ PrefsLocationsPane::PrefsLocationsPane(const Tovana2Services& services, QWidget*
     LocationTable->setRowsReorderable(true);
     LocationTable->setSortingEnabled(false);
     LocationTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    LocationTable->setWordWrap(false);
+    LocationTable->verticalHeader()->setDefaultSectionSize(LocationTable->fontMetrics().height() + 8);
+    LocationTable->setMinimumSize(640, 240);
     QHeaderView* header = LocationTable->horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    const int widths[] = {110, 120, 70, 90, 60, 60, 48, 48};
+    const int widths[] = {110, 130, 60, 120, 64, 72, 48, 48};
     for (int column = 0; column < m_model.columnCount(); ++column)
         LocationTable->setColumnWidth(column, widths[column]);
     header->setStretchLastSection(true);
