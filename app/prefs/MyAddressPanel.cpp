@@ -185,8 +185,9 @@ void MyAddressPanel::showState()
     tTimeInfo->setText(m_lookup.timeInfo());
 }
 
-void MyAddressPanel::run(std::function<void()> done)
+void MyAddressPanel::run(std::function<bool()> save, std::function<void()> done)
 {
+    m_save = std::move(save);
     m_done = std::move(done);
     // The search runs now, whether or not the window manager makes the
     // sheet the active window; coming back to it later searches again.
@@ -207,6 +208,10 @@ void MyAddressPanel::addLocation() { m_lookup.addLocation(); }
 
 void MyAddressPanel::FinishedLookup()
 {
+    // Closing as if saved would lose what was added at the next start.
+    if (m_save && !m_save())
+        return;
+    m_save = {};
     m_lookup.FinishedLookup();
     hide();
     setResult(QDialog::Accepted);

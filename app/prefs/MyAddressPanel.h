@@ -31,8 +31,10 @@ public:
     MyAddressPanel(AddressLookup& lookup, tovana::DesktopServices& desktop, QString helpAddress,
                    const Localized& localized, QWidget* window);
 
-    // Shows the sheet on its window; done runs once when it is closed.
-    void run(std::function<void()> done);
+    // Shows the sheet on its window. Closing it first asks save, which
+    // writes what was added: while that fails the sheet stays open (save
+    // says why); once it succeeds the sheet closes and done runs, once.
+    void run(std::function<bool()> save, std::function<void()> done);
 
     AddressLookup& lookup() const { return m_lookup; }
 
@@ -67,5 +69,6 @@ private:
     AddressLookup& m_lookup;
     tovana::DesktopServices& m_desktop;
     QString m_helpAddress;
+    std::function<bool()> m_save;
     std::function<void()> m_done;
 };

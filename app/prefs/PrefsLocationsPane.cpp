@@ -15,6 +15,7 @@
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
+#include "text/FormatText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -144,12 +145,18 @@ void PrefsLocationsPane::showOffsetsFromGMT(bool fromGMT)
     tovana::debugLine(lcApp(), u"GMTvsLTDToggle exit"_s, 2);
 }
 
-void PrefsLocationsPane::saveAndPost(const QString& name)
+bool PrefsLocationsPane::save()
 {
     m_model.refreshComputedSlots();
-    TovanaLocationTable::TovanaSaveLocationTable(m_model.propertyList(), m_services.clock);
+    return TovanaLocationTable::TovanaSaveLocationTable(m_model.propertyList(), m_services.clock);
+}
+
+bool PrefsLocationsPane::saveAndPost(const QString& name)
+{
+    const bool saved = save();
     if (const tovana::Status posted = m_services.notifications.post(name); !posted)
         tovana::logLine(lcApp(), u"%1 is not announced: %2"_s.arg(name, posted.error()));
+    return saved;
 }
 
 void PrefsLocationsPane::locationsEdited(int, LocationTableModel::Change change)
@@ -309,13 +316,26 @@ void PrefsLocationsPane::runSheet(bool selectLast)
     MyAddressPanel& sheet = addressSheet();
     if (sheet.isVisible())
         return;
-    sheet.run([this, selectLast] {
+    const auto saved = [this] {
+        if (save())
+            return true;
+        // The sheet stays up with what was added until the list is written.
+        const tovana::AlertPanel::Alert alert{
+            localized(u"Error writing file"_s),
+            tovana::fillFormat(localized(u"Unable to write: %@\nLocations list not saved."_s),
+                               {TovanaLocationTable::saveTarget()}),
+            localized(u"OK"_s), {}, {}};
+        m_services.alerts.showSheet(alert, m_sheet, this, [](tovana::AlertPanel::Answer) {});
+        return false;
+    };
+    sheet.run(saved, [this, selectLast] {
         m_window->raise();
         m_window->activateWindow();
         RestoreABSearch();
         if (selectLast)
             selectLastRow();
-        saveAndPost(TovanaLocationChangeNotification);
+        if (const tovana::Status posted = m_services.notifications.post(TovanaLocationChangeNotification); !posted)
+            tovana::logLine(lcApp(), u"The locations are not announced: %1"_s.arg(posted.error()));
     });
 }
 

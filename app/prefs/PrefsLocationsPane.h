@@ -100,7 +100,9 @@ private:
     void locationsEdited(int row, LocationTableModel::Change change);
     // Writes the list, then announces it under name (even when the write
     // failed: the file then holds what it held, and the reload shows that).
-    void saveAndPost(const QString& name);
+    // Answers whether the write succeeded.
+    bool saveAndPost(const QString& name);
+    bool save();
     void runSheet(bool selectLast);
     void selectRow(int row);
     void selectLastRow();

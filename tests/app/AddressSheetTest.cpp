@@ -22,6 +22,7 @@
 #include "settings/SettingsDomain.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -292,6 +293,45 @@ TEST_F(AddressSheet, TheSheetAddsToThePanesListWhichIsSavedWhenItCloses)
     ASSERT_EQ(file->toList().size(), before + 1);
     EXPECT_EQ(file->toList().constLast().toList().at(1), u"Berlin"_s);
     EXPECT_EQ(file->toList().constLast().toList().at(4), u"Europe/Berlin"_s);
+    settle([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(posted.names(), QStringList{u"TovanaLocationChangeNotification"_s});
+}
+
+// A list that cannot be written keeps the sheet up with what was added,
+// and says so; once the list can be written the sheet closes.
+TEST_F(AddressSheet, TheSheetStaysOpenWhileTheListCannotBeWritten)
+{
+    FirstRunSettings::writeMyDefaults(suite());
+    suite().synchronise();
+    addressBook.entries = book.people();
+    // A folder where the file goes: no one can write the list there.
+    const QString target = TovanaLocationTable::saveTarget();
+    ASSERT_TRUE(QDir().mkpath(target));
+    MenuExtraDelegate extras{menuBar, clock, extraPath(SuiteExtras::enablerResource)};
+    PrefsMenuDelegate prefs(services(), extras);
+    PrefsLocationsPane& pane = prefs.locations();
+    const int before = pane.model().rowCount();
+
+    pane.addButton->click();
+    MyAddressPanel& sheet = pane.addressSheet();
+    ASSERT_TRUE(sheet.lookup().addLocation());
+    sheet.doneButton->click();
+    EXPECT_TRUE(sheet.isVisible());
+    ASSERT_EQ(alerts.open().size(), 1);
+    EXPECT_EQ(alerts.open().constFirst().alert.title, u"Error writing file"_s);
+    EXPECT_TRUE(alerts.open().constFirst().alert.message.contains(target)) << alerts.open().constFirst().alert.message.toStdString();
+    EXPECT_TRUE(alerts.open().constFirst().sheet);
+    EXPECT_EQ(pane.model().rowCount(), before + 1);
+    settle([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(posted.names().isEmpty());
+    alerts.answer(tovana::AlertPanel::Answer::First);
+
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    sheet.doneButton->click();
+    EXPECT_FALSE(sheet.isVisible());
+    const tovana::Result<QVariant> file = tovana::PropertyList::readFile(target);
+    ASSERT_TRUE(file) << file.error().toStdString();
+    EXPECT_EQ(file->toList().size(), before + 1);
     settle([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(posted.names(), QStringList{u"TovanaLocationChangeNotification"_s});
 }
