@@ -296,21 +296,16 @@ void AddressLookup::chooseCountry(int index)
     emit changed();
 }
 
-void AddressLookup::chooseState(int index)
-{
-    if (index < 0 || index >= popState.items.size())
-        return;
-    popState.selected = index;
-    AddressRec[State] = popState.title();
-    emit changed();
-}
+void AddressLookup::chooseState(int index) { choosePlace(popState, State, index); }
 
-void AddressLookup::chooseCity(int index)
+void AddressLookup::chooseCity(int index) { choosePlace(popCity, City, index); }
+
+void AddressLookup::choosePlace(PopUp& popUp, int cell, int index)
 {
-    if (index < 0 || index >= popCity.items.size())
+    if (index < 0 || index >= popUp.items.size())
         return;
-    popCity.selected = index;
-    AddressRec[City] = popCity.title();
+    popUp.selected = index;
+    AddressRec[cell] = popUp.title();
     emit changed();
 }
 

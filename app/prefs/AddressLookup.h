@@ -166,6 +166,8 @@ private:
     // The country item for a country as a person or the user wrote it, or -1.
     int countryItemFor(const QString& text) const;
     void fillForm(const tovana::Person& person);
+    // A state or city chosen: its title goes into the form cell.
+    void choosePlace(PopUp& popUp, int cell, int index);
     void rememberZone();
 
     tovana::AddressBook& m_book;

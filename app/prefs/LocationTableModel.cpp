@@ -116,7 +116,6 @@ void LocationTableModel::setLocations(const QVariantList& locations)
         m_locations.append(cells);
     }
     endResetModel();
-    refreshComputedSlots();
 }
 
 void LocationTableModel::setOffsetsFromGMT(bool fromGMT)

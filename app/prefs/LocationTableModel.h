@@ -28,9 +28,10 @@ struct DialCode {
 // abbreviation, "10" a check box for the clock menu, "11" one for the
 // floating clocks. The offset and the abbreviation are worked out from the
 // zone (slot 4) at the clock's present moment, as offsets from GMT or from
-// the system's zone, and stored back into slots 5 and 6 whenever the rows
-// are refreshed, so a save writes what the table shows; an offset of -100
-// marks a location without a time and is kept.
+// the system's zone, and stored back into slots 5 and 6 when the rows are
+// refreshed (as the table is redrawn after each change), so the next save
+// writes what the table showed; an offset of -100 marks a location without
+// a time and is kept.
 //
 // Records read from elsewhere may be short: a slot a record lacks shows as
 // an empty cell (no check box) and cannot be edited.
@@ -57,8 +58,8 @@ public:
     const QList<QVariantList>& locations() const { return m_locations; }
     // The list as the locations file keeps it.
     QVariantList propertyList() const;
-    // Replaces every row (records that are not arrays are dropped, with a
-    // log line).
+    // Replaces every row as it is (records that are not arrays are dropped,
+    // with a log line).
     void setLocations(const QVariantList& locations);
 
     // The dialling codes that fill an empty note from a country and an empty

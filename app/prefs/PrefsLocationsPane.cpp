@@ -59,6 +59,7 @@ PrefsLocationsPane::PrefsLocationsPane(const Tovana2Services& services, QWidget*
     for (const auto& title : titles)
         m_model.setColumnTitle(QString::fromUtf16(title.identifier), localized(QString::fromUtf16(title.title)));
     m_model.setLocations(loaded);
+    m_model.refreshComputedSlots();
 
     LocationTable = new DeletableTableView(m_tableServices, tab);
     LocationTable->setObjectName(u"LocationTable"_s);
@@ -147,8 +148,12 @@ void PrefsLocationsPane::showOffsetsFromGMT(bool fromGMT)
 
 bool PrefsLocationsPane::save()
 {
+    // The list as the table showed it; the redraw after the change then
+    // works the offsets out again for the next save, so a reset writes the
+    // built-in list as it is.
+    const bool saved = TovanaLocationTable::TovanaSaveLocationTable(m_model.propertyList(), m_services.clock);
     m_model.refreshComputedSlots();
-    return TovanaLocationTable::TovanaSaveLocationTable(m_model.propertyList(), m_services.clock);
+    return saved;
 }
 
 bool PrefsLocationsPane::saveAndPost(const QString& name)

@@ -153,7 +153,7 @@ TEST(LocationsPane, EditsAreSavedAndAnnounced)
          u"United Kingdom"_s},
         {"no country filled when there is one", 1, u"0"_s, u"81"_s, 0, u"81"_s, 3, u"Germany"_s},
         {"-100 marks a location without a time", 0, u"5"_s, u"-100"_s, 5, qlonglong(-100), 6, u"JST"_s},
-        {"another offset is worked out again", 0, u"5"_s, u"3"_s, 5, 9.0, 6, u"JST"_s},
+        {"another offset is kept until the next save", 0, u"5"_s, u"3"_s, 5, qlonglong(3), 6, u"JST"_s},
         {"the abbreviation is worked out from the zone", 1, u"2"_s, u"Bavaria"_s, 2, u"Bavaria"_s, 6, u"CET"_s},
     };
     for (const auto& c : cases) {
@@ -167,6 +167,21 @@ TEST(LocationsPane, EditsAreSavedAndAnnounced)
         EXPECT_EQ(file.at(c.row).at(c.filledSlot), c.filled);
         EXPECT_EQ(w.names(), QStringList{locationChange});
     }
+}
+
+// A typed offset shows as worked out from the zone at once and reaches the
+// file so with the next change; -100 stays.
+TEST(LocationsPane, ATypedOffsetGivesWayToTheZonesUnlessItMarksNoTime)
+{
+    LocationsWindow w;
+    w.prefs();
+    w.edit(0, u"5"_s, u"3"_s);
+    w.edit(3, u"5"_s, u"-100"_s);
+    EXPECT_EQ(w.model().cellText(0, u"5"_s), u"9"_s);
+    EXPECT_EQ(w.model().cellText(3, u"5"_s), u""_s);
+    w.edit(1, u"1"_s, u"Munich"_s);
+    EXPECT_EQ(w.file().at(0).at(5), QVariant(9.0));
+    EXPECT_EQ(w.file().at(3).at(5), QVariant(qlonglong(-100)));
 }
 
 TEST(LocationsPane, ShowsOffsetsAndAbbreviationsFromTheZones)
@@ -370,8 +385,10 @@ TEST(LocationsPane, ResetTakesTheBuiltInListAfterAsking)
     w.alerts.answer(tovana::AlertPanel::Answer::First);
     const std::optional<QVariantList> builtIn = TovanaLocationTable::defaultLocations(w.appBundle.bundle());
     ASSERT_TRUE(builtIn);
-    ASSERT_EQ(w.file().size(), builtIn->size());
-    EXPECT_EQ(w.file().constFirst().at(1), builtIn->constFirst().toList().at(1));
+    QVariantList file;
+    for (const QVariantList& row : w.file())
+        file << QVariant(row);
+    EXPECT_EQ(file, *builtIn);
     EXPECT_EQ(w.model().rowCount(), builtIn->size());
     EXPECT_EQ(w.names(), QStringList{locationChange});
 }
