@@ -4,7 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
-//   build/tests/app/tovana_prefs_demo --tab 2 --add-location
+//   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -15,6 +15,7 @@
 #include "Tovana2Services.h"
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsLocationsPane.h"
+#include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 
@@ -40,6 +41,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -76,7 +79,9 @@ int main(int argc, char** argv)
     const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
     const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
                                       QStringLiteral(TOVANA_TEST_CONTACTS));
-    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts});
+    const QCommandLineOption search(u"search"_s, u"With --add-location: search first names, choose the first found."_s,
+                                    u"text"_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -137,7 +142,16 @@ int main(int argc, char** argv)
         });
     }
     if (options.isSet(addLocation))
-        QTimer::singleShot(300, &prefs, [&] { prefs.locations().AddLocation(); });
+        QTimer::singleShot(300, &prefs, [&] {
+            PrefsLocationsPane& pane = prefs.locations();
+            if (options.isSet(search)) {
+                pane.Search->setText(options.value(search));
+                pane.SearchType->setCurrentIndex(0);
+            }
+            pane.AddLocation();
+            if (options.isSet(search))
+                pane.addressSheet().addressTable->selectRow(0);
+        });
     if (options.isSet(fonts))
         QTimer::singleShot(300, &prefs, [&] { prefs.window().dateFontButton->click(); });
     if (options.isSet(colours))
