@@ -363,8 +363,12 @@ int AddressLookup::countryItemFor(const QString& text) const
 {
     if (text.isEmpty())
         return -1;
-    // As written ("USA"), else with its words capitalised ("canada").
-    for (const QString& title : {text, capitalised(text)}) {
+    // As written ("USA"), else with its words capitalised ("canada"); "US",
+    // as address books often write it, is the country whose zones are "US".
+    QStringList titles{text, capitalised(text)};
+    if (text.compare(u"US"_s, Qt::CaseInsensitive) == 0)
+        titles << u"USA"_s;
+    for (const QString& title : titles) {
         if (const int index = popCountry.indexOf(title); index >= popCountry.fixedItems)
             return index;
     }

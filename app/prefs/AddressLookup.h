@@ -110,7 +110,7 @@ public:
     void chooseZone(int index);
     // A form cell edited by the user; a country typed in is looked up among
     // the country pop-up's items as typed, then with its words capitalised
-    // (the same look-up a person's country gets).
+    // (the same look-up a person's country gets; "US" finds "USA").
     void setFormCell(int cell, const QString& text);
     void AddressRecChange(int cell);
 

@@ -161,6 +161,9 @@ TEST_F(AddressSheet, APersonFillsTheFormAndPicksACountryAndZone)
         {u"John Smith"_s,
          {u"USA"_s, u"IL"_s, u"Chicago"_s, u"John"_s, u"Smith"_s, u"+1 312 555 0100"_s},
          u"USA"_s, u"US"_s, u"Eastern"_s},
+        {u"Mary Jones"_s,
+         {u"USA"_s, u"MA"_s, u"Boston"_s, u"Mary"_s, u"Jones"_s, u"+1 617 555 0143"_s},
+         u"USA"_s, u"US"_s, u"Eastern"_s},
         {u"Chloé Tremblay"_s,
          {u"Canada"_s, u"Ontario"_s, u"Toronto"_s, u"Chloé"_s, u"Tremblay"_s, u""_s},
          u"Canada"_s, u"Canada"_s, u"Atlantic"_s},
@@ -213,7 +216,7 @@ TEST_F(AddressSheet, AddsTheFormAndZoneAsALocationForTheMenuAndTheFloatingClocks
     EXPECT_EQ(cell(u"Mary Jones"_s, u"0"_s), u""_s);
     ASSERT_TRUE(lookup().addLocation());
     ASSERT_TRUE(lookup().addLocation());
-    const QVariantList expected{u"+1 617 555 0143"_s, u"Boston"_s, u"MA"_s, u"US"_s, u"America/New_York"_s, -5.0,
+    const QVariantList expected{u"+1 617 555 0143"_s, u"Boston"_s, u"MA"_s, u"USA"_s, u"America/New_York"_s, -5.0,
                                 u"EST"_s, u"+1 617 555 0143"_s, u"Mary"_s, u"Jones"_s, true, true};
     ASSERT_EQ(owner.rows.size(), 3);
     EXPECT_EQ(owner.rows.at(1), expected);
