@@ -21,6 +21,7 @@
 
 #include "bundle/Bundle.h"
 #include "contacts/VCardFolderAddressBook.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -32,9 +33,11 @@
 #include "panels/ColourPanel.h"
 #include "panels/ColourWell.h"
 #include "panels/FontPanel.h"
+#include "print/RecordingPrintService.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
@@ -107,14 +110,17 @@ int main(int argc, char** argv)
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound(clock);
     NoLoginItems loginItems;
+    tovana::VCardFolderAddressBook addressBook(options.value(contacts));
+    tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
-    tovana::VCardFolderAddressBook addressBook(options.value(contacts));
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
-                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system(),
-                                   addressBook};
+                                   loginItems,   addressBook,    printing,           colourPanel,
+                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
