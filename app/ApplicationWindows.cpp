@@ -31,7 +31,6 @@
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 
-#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -79,7 +78,7 @@ PrefsFloatingDelegate& ApplicationController::prefsFloating()
     // Which locations float is chosen on the menu-bar preferences' locations tab.
     return madeOnFirstUse(m_prefsFloating, m_services, [this] {
         prefsMenu().showPanel();
-        prefsMenu().window().theTabs->setCurrentIndex(PrefsMenuWindow::tabIdentifier(2));
+        prefsMenu().SelectLocationTab();
     });
 }
 

@@ -5,6 +5,7 @@
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
 //   build/tests/app/tovana_prefs_demo --floating [--hot-key]
+//   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -16,11 +17,13 @@
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsFloatingDelegate.h"
 #include "prefs/PrefsFloatingWindow.h"
+#include "prefs/PrefsLocationsPane.h"
+#include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 
 #include "bundle/Bundle.h"
-#include "contacts/RecordingAddressBook.h"
+#include "contacts/VCardFolderAddressBook.h"
 #include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
@@ -45,6 +48,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -80,7 +85,12 @@ int main(int argc, char** argv)
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
     const QCommandLineOption floating(u"floating"_s, u"Show the floating clocks pane instead."_s);
     const QCommandLineOption hotKey(u"hot-key"_s, u"With --floating: open the hot key's sheet."_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open, floating, hotKey});
+    const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
+    const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
+                                      QStringLiteral(TOVANA_TEST_CONTACTS));
+    const QCommandLineOption search(u"search"_s, u"With --add-location: search first names, choose the first found."_s,
+                                    u"text"_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, floating, hotKey, addLocation, contacts, search});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -106,7 +116,7 @@ int main(int argc, char** argv)
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound(clock);
     NoLoginItems loginItems;
-    tovana::RecordingAddressBook addressBook;
+    tovana::VCardFolderAddressBook addressBook(options.value(contacts));
     tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
@@ -150,6 +160,17 @@ int main(int argc, char** argv)
                 ->showPopup();
         });
     }
+    if (options.isSet(addLocation))
+        QTimer::singleShot(300, &prefs, [&] {
+            PrefsLocationsPane& pane = prefs.locations();
+            if (options.isSet(search)) {
+                pane.Search->setText(options.value(search));
+                pane.SearchType->setCurrentIndex(0);
+            }
+            pane.AddLocation();
+            if (options.isSet(search))
+                pane.addressSheet().addressTable->selectRow(0);
+        });
     if (options.isSet(fonts))
         QTimer::singleShot(300, &prefs, [&] { prefs.window().dateFontButton->click(); });
     if (options.isSet(colours))
