@@ -75,7 +75,14 @@ PrefsUpdateDelegate& ApplicationController::prefsUpdate() { return madeOnFirstUs
 
 MyStopWatchObj& ApplicationController::stopWatch()
 {
-    return madeOnFirstUse(m_stopWatch, m_services.notifications, suite());
+    if (m_stopWatch)
+        return *m_stopWatch;
+    const StopWatchServices services{m_services.clock, m_services.notifications, suite(), m_services.sound,
+                                     m_services.bundle};
+    m_stopWatch = std::make_unique<MyStopWatchObj>(services);
+    connect(&m_stopWatch->windowController(), &StopWatchWinController::customTimesRequested, this,
+            &ApplicationController::orderFrontWarnmeEditor);
+    return *m_stopWatch;
 }
 
 TovanaStockController& ApplicationController::stockController() { return madeOnFirstUse(m_stockController); }
