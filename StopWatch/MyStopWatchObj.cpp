@@ -4,7 +4,7 @@
 #include "StopWatchWindow.h"
 
 MyStopWatchObj::MyStopWatchObj(const StopWatchServices& services, QObject* parent)
-    : QObject(parent), m_window(std::make_unique<StopWatchWindow>()),
+    : QObject(parent), m_window(std::make_unique<StopWatchWindow>(services.colourPanel)),
       m_controller(new StopWatchWinController(services, *m_window, this))
 {
 }

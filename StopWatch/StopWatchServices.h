@@ -3,7 +3,9 @@
 namespace tovana {
 class Bundle;
 class Clock;
+class ColourPanel;
 class DistributedNotificationCenter;
+class FontPanel;
 class SettingsDomain;
 class SoundService;
 } // namespace tovana
@@ -23,4 +25,7 @@ struct StopWatchServices {
     // The application's bundle: its strings table and its built-in list of
     // warn-me durations.
     const tovana::Bundle& bundle;
+    // The application's shared panels: the digits' colour and font.
+    tovana::ColourPanel& colourPanel;
+    tovana::FontPanel& fontPanel;
 };

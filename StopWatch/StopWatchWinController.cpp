@@ -6,8 +6,6 @@
 #include "StopWatchWindow.h"
 
 #include "ColourString.h"
-#include "ColourWell.h"
-#include "FontWell.h"
 #include "LoadSounds.h"
 #include "TovanaLoadFonts.h"
 #include "TovanaNotifications.h"
@@ -16,6 +14,8 @@
 
 #include "bundle/Bundle.h"
 #include "notify/DistributedNotificationCenter.h"
+#include "panels/ColourWell.h"
+#include "panels/FontPanel.h"
 #include "settings/SettingsDomain.h"
 #include "sound/Sound.h"
 #include "sound/SoundService.h"
@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -101,11 +102,8 @@ StopWatchWinController::StopWatchWinController(const StopWatchServices& services
     });
     connect(m_window.windowLayer(), &QComboBox::activated, this, &StopWatchWinController::applyWindowLevel);
     connect(m_window.swSound(), &QComboBox::activated, this, &StopWatchWinController::SetSound);
-    connect(m_window.fontButton(), &FontWell::fontChosen, this, [this](const QFont& font) {
-        m_window.setDigitsFont(font);
-        TovanaLoadFonts::TovanaSaveFont(m_services.suite, textFontKey, font);
-    });
-    connect(m_window.swTextColor(), &ColourWell::colourChanged, this,
+    connect(m_window.fontButton(), &QPushButton::clicked, this, &StopWatchWinController::SetFont);
+    connect(m_window.swTextColor(), &tovana::ColourWell::colourChanged, this,
             [this](const QColor& colour) { m_window.setDigitsColour(colour); });
 }
 
@@ -125,7 +123,7 @@ void StopWatchWinController::loadSettings()
     m_window.setDigitsColour(colour);
     if (const std::optional<QFont> font =
             TovanaLoadFonts::TovanaLoadFont(m_services.suite, textFontKey, defaultFontSize, defaultFontName)) {
-        m_window.fontButton()->setCurrentFont(*font);
+        swFont = *font;
         m_window.setDigitsFont(*font);
     }
 
@@ -143,6 +141,19 @@ void StopWatchWinController::loadSettings()
     applyWindowLevel();
     selectPresetOfCountDown();
     formatTime();
+}
+
+void StopWatchWinController::SetFont()
+{
+    m_services.fontPanel.setPanelFont(swFont);
+    m_services.fontPanel.orderFront(this, [this](const QFont& font) { changeFont(font); });
+}
+
+void StopWatchWinController::changeFont(const QFont& font)
+{
+    swFont = font;
+    m_window.setDigitsFont(font);
+    TovanaLoadFonts::TovanaSaveFont(m_services.suite, textFontKey, font);
 }
 
 void StopWatchWinController::formatTime() { m_window.showTime(m_engine.text()); }

@@ -3,6 +3,7 @@
 #include "StopWatchEngine.h"
 #include "StopWatchServices.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 
@@ -42,6 +43,10 @@ public:
     void StopClock();
     void ResetClock();
     void ChangeTime(int seconds);
+    // Opens the font panel on the digits' font.
+    void SetFont();
+    // The font panel's choice: shown and saved under "swTextFont".
+    void changeFont(const QFont& font);
     // Plays the chosen alert sound (an item without a file beeps).
     void SetSound();
     // Fills a pop-up with the preset start times of the warn-me durations
@@ -71,4 +76,5 @@ private:
     StopWatchEngine m_engine;
     // The sound playing (a preview or the alert), a child until it ends.
     QPointer<tovana::Sound> myTestSound;
+    QFont swFont;
 };

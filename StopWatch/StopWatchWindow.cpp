@@ -1,10 +1,9 @@
 #include "StopWatchWindow.h"
 
-#include "ColourWell.h"
-#include "FontWell.h"
 #include "StopWatchDisplay.h"
 
 #include "input/KeyTranslation.h"
+#include "panels/ColourWell.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -14,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
@@ -34,12 +34,12 @@ QToolButton* makeButton(const QString& text, QWidget* parent)
 
 } // namespace
 
-StopWatchWindow::StopWatchWindow(QWidget* parent)
+StopWatchWindow::StopWatchWindow(tovana::ColourPanel& colourPanel, QWidget* parent)
     : QWidget(parent), m_digits(new QLabel(this)), m_start(makeButton(tr("Start"), this)),
       m_reset(makeButton(tr("Reset"), this)), m_drawerButton(makeButton(tr("Settings"), this)),
       m_drawer(new QFrame(this)), m_startingAt(new QComboBox(m_drawer)), m_resolution(new QComboBox(m_drawer)),
       m_mode(new QButtonGroup(this)), m_layer(new QComboBox(m_drawer)), m_sound(new QComboBox(m_drawer)),
-      m_font(new FontWell(tr("Font…"), m_drawer)), m_colour(new ColourWell(m_drawer))
+      m_font(new QPushButton(tr("Font…"), m_drawer)), m_colour(new tovana::ColourWell(colourPanel, m_drawer))
 {
     setWindowTitle(tr("Stop Watch"));
     setFocusPolicy(Qt::StrongFocus);
@@ -138,6 +138,7 @@ StopWatchWindow::StopWatchWindow(QWidget* parent)
 
     showDirection(false);
     showRunning(false);
+    setDrawerOpen(false);
 }
 
 QAbstractButton* StopWatchWindow::startButton() const { return m_start; }

@@ -2,14 +2,18 @@
 
 #include <QWidget>
 
-class ColourWell;
-class FontWell;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QPushButton;
 class QToolButton;
+
+namespace tovana {
+class ColourPanel;
+class ColourWell;
+} // namespace tovana
 
 // The stopwatch window: the digits, the start, reset and time buttons, and
 // beside them a collapsible side panel (the drawer) with the preset start
@@ -20,7 +24,8 @@ class StopWatchWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit StopWatchWindow(QWidget* parent = nullptr);
+    // The colour well edits through colourPanel, which must outlive the window.
+    explicit StopWatchWindow(tovana::ColourPanel& colourPanel, QWidget* parent = nullptr);
 
     // The digits; while the window is minimised they are kept and shown
     // once it is back.
@@ -44,8 +49,8 @@ public:
     QButtonGroup* swMode() const { return m_mode; }
     QComboBox* windowLayer() const { return m_layer; }
     QComboBox* swSound() const { return m_sound; }
-    FontWell* fontButton() const { return m_font; }
-    ColourWell* swTextColor() const { return m_colour; }
+    QPushButton* fontButton() const { return m_font; }
+    tovana::ColourWell* swTextColor() const { return m_colour; }
     // The window's buttons.
     QAbstractButton* startButton() const;
     QAbstractButton* resetButton() const;
@@ -84,8 +89,8 @@ private:
     QButtonGroup* m_mode;
     QComboBox* m_layer;
     QComboBox* m_sound;
-    FontWell* m_font;
-    ColourWell* m_colour;
+    QPushButton* m_font;
+    tovana::ColourWell* m_colour;
     bool m_floating = false;
     bool m_running = false;
 };

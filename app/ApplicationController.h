@@ -126,6 +126,8 @@ public:
     QWidget* calendarWindow() const;
     // The stopwatch window, when the stopwatch has been made.
     QWidget* stopWatchWindow() const;
+    // The calendar preferences window, once made.
+    QWidget* calendarPrefsWindow() const;
 
     // The texts of the application's own bundle (its default table).
     QString localized(const QString& key) const;

@@ -11,6 +11,8 @@
 #include "MyCal.h"
 #include "MyStopWatchObj.h"
 #include "PrefsCalDelegate.h"
+#include "PrefsCalServices.h"
+#include "PrefsCalWindow.h"
 #include "StopWatchWinController.h"
 #include "TovanaStockController.h"
 #include "kelApplHelp.h"
@@ -65,7 +67,17 @@ PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUs
 
 PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFirstUse(m_prefsFloating); }
 
-PrefsCalDelegate& ApplicationController::prefsCalendar() { return madeOnFirstUse(m_prefsCalendar, suite()); }
+PrefsCalDelegate& ApplicationController::prefsCalendar()
+{
+    if (!m_prefsCalendar) {
+        const PrefsCalServices services{m_services.clock,    suite(),           m_services.notifications,
+                                        m_services.localNotifications, m_services.hotKeys, m_services.sound,
+                                        m_services.keyboard, m_services.desktop, m_services.http,
+                                        m_services.colourPanel, m_services.fontPanel, m_services.bundle};
+        m_prefsCalendar = std::make_unique<PrefsCalDelegate>(services);
+    }
+    return *m_prefsCalendar;
+}
 
 URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor); }
 
@@ -77,8 +89,9 @@ MyStopWatchObj& ApplicationController::stopWatch()
 {
     if (m_stopWatch)
         return *m_stopWatch;
-    const StopWatchServices services{m_services.clock, m_services.notifications, suite(), m_services.sound,
-                                     m_services.bundle};
+    const StopWatchServices services{m_services.clock, m_services.notifications, suite(),
+                                     m_services.sound, m_services.bundle, m_services.colourPanel,
+                                     m_services.fontPanel};
     m_stopWatch = std::make_unique<MyStopWatchObj>(services);
     connect(&m_stopWatch->windowController(), &StopWatchWinController::customTimesRequested, this,
             &ApplicationController::orderFrontWarnmeEditor);
@@ -88,6 +101,11 @@ MyStopWatchObj& ApplicationController::stopWatch()
 TovanaStockController& ApplicationController::stockController() { return madeOnFirstUse(m_stockController); }
 
 QWidget* ApplicationController::calendarWindow() const { return calWin; }
+
+QWidget* ApplicationController::calendarPrefsWindow() const
+{
+    return m_prefsCalendar ? &m_prefsCalendar->window() : nullptr;
+}
 
 QWidget* ApplicationController::stopWatchWindow() const { return m_stopWatch ? m_stopWatch->window() : nullptr; }
 

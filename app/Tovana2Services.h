@@ -7,9 +7,12 @@ namespace tovana {
 class AlertPanel;
 class Bundle;
 class Clock;
+class ColourPanel;
 class DesktopServices;
 class DistributedNotificationCenter;
+class FontPanel;
 class HotKeyCenter;
+class HttpClient;
 class KeyboardState;
 class NotificationCenter;
 class SettingsStore;
@@ -43,4 +46,9 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The colour and font panels every pane shares.
+    tovana::ColourPanel& colourPanel;
+    tovana::FontPanel& fontPanel;
+    // Web requests: the calendar themes' list and pictures.
+    tovana::HttpClient& http;
 };

@@ -8,9 +8,12 @@
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "http/HttpClient.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "paths/Paths.h"
 #include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
@@ -37,6 +40,8 @@ int main(int argc, char** argv)
     tovana::SettingsStore::install(store);
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -49,7 +54,10 @@ int main(int argc, char** argv)
                                    tovana::KeyboardState::system(),
                                    tovana::DesktopServices::system(),
                                    tovana::SoundService::system(),
-                                   *loginItems};
+                                   *loginItems,
+                                   colourPanel,
+                                   fontPanel,
+                                   tovana::HttpClient::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

@@ -93,7 +93,8 @@ ApplicationController& AppHarness::controller()
     if (!m_controller) {
         const Tovana2Services services{clock,  *notifications, localNotifications, *workspace, appBundle.bundle(),
                                        store,  menuBar,        hotKeys,            alerts,     keyboard,
-                                       desktop, sound,         loginItems};
+                                       desktop, sound,         loginItems,         colourPanel, fontPanel,
+                                       http};
         m_controller = std::make_unique<ApplicationController>(services);
         m_controller->awakeFromNib();
     }

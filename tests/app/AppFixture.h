@@ -12,9 +12,12 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
 #include "time/VirtualClock.h"
@@ -122,6 +125,9 @@ public:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    tovana::FakeHttpClient http;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

@@ -19,6 +19,9 @@
 
 #include "bundle/Bundle.h"
 #include "notify/DistributedNotificationCenter.h"
+#include "panels/ColourPanel.h"
+#include "panels/ColourWell.h"
+#include "panels/FontPanel.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
@@ -32,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -97,7 +101,9 @@ protected:
     tovana::RecordingSoundService sounds{clock};
     tovana::SettingsDomain& suite = tovana::SettingsDomain::named(appTovanaPrefs);
     const tovana::Bundle bundle;
-    const StopWatchServices services{clock, *centre, suite, sounds, bundle};
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    const StopWatchServices services{clock, *centre, suite, sounds, bundle, colourPanel, fontPanel};
     const QString glass = soundsFolder() + u"/Glass.aiff"_s;
     std::unique_ptr<MyStopWatchObj> owner;
 };
@@ -219,6 +225,24 @@ TEST_F(StopWatchWindowTest, WritesItsSettingsWhenTheWindowCloses)
     EXPECT_EQ(suite.string(u"swSettings"_s), u"R[10] D[1] W[0] C[75]"_s);
     EXPECT_EQ(suite.string(u"swSoundPath"_s), soundsFolder() + u"/Ping.aiff"_s);
     EXPECT_EQ(suite.string(u"swTextColor"_s), ColourString::format(QColor(Qt::black)));
+}
+
+TEST_F(StopWatchWindowTest, TakesTheDigitsFontAndColourFromTheSharedPanels)
+{
+    make();
+    window().fontButton()->click();
+    EXPECT_EQ(fontPanel.owner(), &controller());
+    const QFont chosen(u"DejaVu Sans"_s, 30);
+    fontPanel.choose(chosen);
+    EXPECT_EQ(suite.string(u"swTextFontTraits"_s), u"Size: 30.000 Trait:0 Weight:5"_s) << "saved at once";
+
+    window().swTextColor()->click();
+    EXPECT_TRUE(window().swTextColor()->isActive());
+    colourPanel.pick(QColor(Qt::red));
+    EXPECT_EQ(window().swTextColor()->colour(), QColor(Qt::red));
+    EXPECT_FALSE(suite.contains(u"swTextColor"_s)) << "the colour is written when the window closes";
+    window().close();
+    EXPECT_EQ(suite.string(u"swTextColor"_s), ColourString::format(QColor(Qt::red)));
 }
 
 TEST_F(StopWatchWindowTest, ChoosesTheFifthSoundUntilOneIsSaved)
