@@ -128,6 +128,9 @@ public:
     QWidget* stopWatchWindow() const;
     // The calendar preferences window, once made.
     QWidget* calendarPrefsWindow() const;
+    // The menu-bar preferences window and the about box, once made.
+    QWidget* menuBarPrefsWindow() const;
+    QWidget* aboutBox() const;
 
     // The texts of the application's own bundle (its default table).
     QString localized(const QString& key) const;

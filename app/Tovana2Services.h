@@ -14,6 +14,7 @@ class FontPanel;
 class HotKeyCenter;
 class HttpClient;
 class KeyboardState;
+class KeyRepeatSettings;
 class NotificationCenter;
 class SettingsStore;
 class SoundService;
@@ -49,6 +50,8 @@ struct Tovana2Services {
     // The colour and font panels every pane shares.
     tovana::ColourPanel& colourPanel;
     tovana::FontPanel& fontPanel;
+    // The desktop's key repeat, which the panes' tables search as long as.
+    const tovana::KeyRepeatSettings& keyRepeat;
     // Web requests: the calendar themes' list and pictures.
     tovana::HttpClient& http;
 };

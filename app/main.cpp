@@ -9,9 +9,11 @@
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "http/HttpClient.h"
+#include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
 #include "panels/ColourPanel.h"
 #include "panels/FontPanel.h"
 #include "paths/Paths.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv)
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    // The panes hear of every window that closes, the shared panels' too.
+    const tovana::WindowCloseNotices windowCloses(tovana::NotificationCenter::system());
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -57,6 +61,7 @@ int main(int argc, char** argv)
                                    *loginItems,
                                    colourPanel,
                                    fontPanel,
+                                   tovana::KeyRepeatSettings::system(),
                                    tovana::HttpClient::system()};
 
     ApplicationController controller(services);

@@ -13,9 +13,11 @@
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
 #include "http/FakeHttpClient.h"
+#include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
 #include "panels/ColourPanel.h"
 #include "panels/FontPanel.h"
 #include "settings/SettingsStore.h"
@@ -96,6 +98,9 @@ public:
     // Makes the controller (awakeFromNib included); done once per test,
     // after the test has set up the bundle and the settings it wants.
     ApplicationController& controller();
+    // The services the controller is made with, for tests that make a pane
+    // of their own.
+    Tovana2Services services();
     // finishLaunching(), driven until the launch is over.
     void launch();
 
@@ -127,6 +132,8 @@ public:
     FakeLoginItemSource loginItems;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::FakeKeyRepeatSettings keyRepeat;
+    tovana::WindowCloseNotices windowCloses{localNotifications};
     tovana::FakeHttpClient http;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};

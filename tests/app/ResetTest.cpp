@@ -146,7 +146,8 @@ TEST_F(ResetTest, DeleteFilesStartsTheSuiteAfreshAndKeepsTheMenuBarsSettings)
                            u"remove com.norvane.TovanaCAL"_s}));
     EXPECT_TRUE(menuBar.loaded.isEmpty());
     EXPECT_TRUE(log.contains(u"Deleting Tovana pref files"_s));
-    EXPECT_TRUE(log.contains(u"The menu-bar preferences will show here"_s));
+    ASSERT_NE(controller().menuBarPrefsWindow(), nullptr);
+    EXPECT_TRUE(controller().menuBarPrefsWindow()->isVisible());
     // The calendar preferences show the first-run calendar settings.
     auto* calendarPrefs = qobject_cast<PrefsCalWindow*>(controller().calendarPrefsWindow());
     ASSERT_NE(calendarPrefs, nullptr);
