@@ -210,8 +210,8 @@ void StopWatchEngine::StopWatchNotify(const std::optional<QString>& object)
         return;
     bool isNumber = false;
     const double seconds = QLocale::c().toDouble(object->trimmed(), &isNumber);
-    if (!isNumber || !std::isfinite(seconds)) {
-        tovana::debugLine(lcStopWatch(), u"The count-down notice \"%1\" holds no number: ignored"_s.arg(*object), 1);
+    if (!isNumber || !std::isfinite(seconds) || seconds < 0.0) {
+        tovana::debugLine(lcStopWatch(), u"The count-down notice \"%1\" holds no time left: ignored"_s.arg(*object), 1);
         return;
     }
     if (!isRunning()) {

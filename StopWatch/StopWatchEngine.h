@@ -81,7 +81,8 @@ public:
     //  - stopped: counts that many seconds down (only sets it up for 0);
     //  - counting down: "0" stops the run, another number changes nothing;
     //  - counting up, nothing.
-    // No object, or one that is not a number ("Open"), changes nothing.
+    // No object, or one that is not a number of seconds from 0 up ("Open",
+    // "-5"), changes nothing.
     void StopWatchNotify(const std::optional<QString>& object);
 
 signals:

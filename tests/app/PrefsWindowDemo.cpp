@@ -20,6 +20,7 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -98,10 +99,12 @@ int main(int argc, char** argv)
     NoLoginItems loginItems;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::FakeHttpClient http;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
-                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system()};
+                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system(),
+                                   http};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {

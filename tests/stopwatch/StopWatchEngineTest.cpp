@@ -279,6 +279,7 @@ TEST_F(StopWatchEngineTest, FollowsTheClockExtrasCountDownNotices)
         {"\"0\" while idle sets up an empty count-down", Before::Idle, u"0"_s, false, Direction::Down, 0.0},
         {"\"Open\" changes nothing", Before::Idle, u"Open"_s, false, Direction::Up, 0.0},
         {"\"nan\" changes nothing", Before::Idle, u"nan"_s, false, Direction::Up, 0.0},
+        {"\"-5\" changes nothing", Before::Idle, u"-5"_s, false, Direction::Up, 0.0},
         {"no object changes nothing", Before::Idle, std::nullopt, false, Direction::Up, 0.0},
         {"\"297.5\" while idle", Before::Idle, u"297.5"_s, true, Direction::Down, 296.5},
     };
