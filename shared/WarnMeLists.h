@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <optional>
 
 // The suite's editable lists of texts, kept as property-list arrays under
 // the support folders: "WarnMeTimes" (the warn-me durations, each a whole
@@ -16,3 +19,7 @@
 // but is no array is logged and passed over; when none reads the list is
 // empty. Nothing is cached: every call reads again. Any one thread at a time.
 QStringList loadWarnMeTitles(const QString& listName, const QString& defaultPath);
+
+// The same copies in the same order, the entries as the array holds them
+// (texts and numbers); nothing when none is an array.
+std::optional<QVariantList> loadWarnMeList(const QString& listName, const QString& defaultPath);
