@@ -91,8 +91,9 @@ QWidget* PrefsCalWindow::makeOptionsTab()
         connect(box, &QCheckBox::clicked, this, [this, box] { emit optionChanged(box); });
     connect(m_transparency, &QSlider::sliderReleased, this, [this] { emit optionChanged(m_transparency); });
     connect(m_transparency, &QSlider::actionTriggered, this, [this](int action) {
+        // A step by key or page click: the value moves only after this signal.
         if (action != QAbstractSlider::SliderMove)
-            emit optionChanged(m_transparency);
+            QMetaObject::invokeMethod(this, [this] { emit optionChanged(m_transparency); }, Qt::QueuedConnection);
     });
 
     m_hotKeyEnabled = new QCheckBox(tr("Show and hide the calendar with"));

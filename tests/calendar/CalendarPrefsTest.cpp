@@ -263,6 +263,8 @@ TEST_F(PrefsCalWindowTest, TellsEachChangeAsTheCalendarTakesIt)
          {TovanaUpdateNotification}, {TovanaUpdateCalNotification}},
         {"week numbers", [&] { window().CalShowWeekNum()->click(); settle(); },
          {TovanaUpdateNotification}, {TovanaUpdateCalNotification}},
+        {"the opacity, a step down by key", [&] { window().CalTransparency()->triggerAction(QAbstractSlider::SliderPageStepSub); settle(); },
+         {TovanaUpdateNotification}, {TovanaUpdateCalNotification}},
         {"a colour", [&] { window().colourWell(CalendarPrefs::Today)->click(); colourPanel.pick(Qt::green); settle(); },
          {}, {TovanaUpdateCalNotification}},
         {"a font", [&] { window().fontButton(CalendarPrefs::DayNumbers)->click(); fontPanel.choose(QFont(u"DejaVu Serif"_s, 15)); settle(); },
@@ -278,7 +280,8 @@ TEST_F(PrefsCalWindowTest, TellsEachChangeAsTheCalendarTakesIt)
         EXPECT_EQ(postedHere.names(), c.here);
     }
     const QString packed = suite.string(CalendarSettings::key).value_or(QString());
-    EXPECT_EQ(packed, u"Calendar: S[0] W[2] D[0] M[1] W[1] T[2] V[0] T[0.950] G[0 1] 0 K[0]"_s);
+    EXPECT_EQ(packed, u"Calendar: S[0] W[2] D[0] M[1] W[1] T[2] V[0] T[0.940] G[0 1] 0 K[0]"_s)
+        << "the opacity as the slider stands after its step";
     EXPECT_EQ(suite.string(u"CalColorToday"_s), ColourString::format(Qt::green));
     EXPECT_EQ(suite.string(u"CalDayFontTraits"_s), u"Size: 15.000 Trait:0 Weight:5"_s);
     EXPECT_EQ(window().fontSample(CalendarPrefs::DayNumbers)->text(), u"15 - DejaVu Serif"_s);
