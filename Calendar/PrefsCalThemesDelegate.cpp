@@ -35,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString changeImageNotification = u"TovanaUpdateCalChangeImageNotification"_s;
 const char tagProperty[] = "tag";
 
 int tagOf(const QAction* item) { return item->property(tagProperty).toInt(); }
@@ -256,7 +255,7 @@ void PrefsCalThemesDelegate::storeBackground(const QString& path)
 
 void PrefsCalThemesDelegate::postChangeImage(const std::optional<QString>& path)
 {
-    m_services.localNotifications.post(changeImageNotification, tovana::NotificationObject::fromText(path));
+    m_services.localNotifications.post(TovanaUpdateCalChangeImageNotification, tovana::NotificationObject::fromText(path));
 }
 
 void PrefsCalThemesDelegate::postUpdateCal() { m_services.localNotifications.post(TovanaUpdateCalNotification); }

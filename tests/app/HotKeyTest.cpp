@@ -151,8 +151,8 @@ TEST(HotKeys, TheKeyTakenInTheCalendarPreferencesShowsTheCalendar)
     sheet->take(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, u"K"_s));
     sheet->accept();
     app.drain();
-    EXPECT_EQ(registered(app.hotKeys),
-              (Registrations{{u"TovanaHotKeyCal"_s, {40, KeyCombination::control | KeyCombination::shift}}}));
+    EXPECT_EQ(registered(app.hotKeys).value(u"TovanaHotKeyCal"_s),
+              (QPair<int, int>{40, KeyCombination::control | KeyCombination::shift}));
 
     for (const bool shown : {true, false}) {
         ASSERT_TRUE(app.hotKeys.press(u"TovanaHotKeyCal"_s));

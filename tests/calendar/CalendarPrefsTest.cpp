@@ -363,7 +363,7 @@ TEST_F(PrefsCalWindowTest, ATheme_sSettingsFileIsAppliedAndSavedWithoutANotice)
     EXPECT_EQ(window().colourWell(CalendarPrefs::Day)->colour(), QColor::fromRgbF(1, 0, 1, 1));
     EXPECT_EQ(delegate->prefs().dayFont, dayFont) << "a name without traits changes nothing";
     EXPECT_TRUE(posted.names().isEmpty());
-    EXPECT_EQ(postedHere.names(), QStringList{u"TovanaUpdateCalChangeImageNotification"_s})
+    EXPECT_EQ(postedHere.names(), QStringList{TovanaUpdateCalChangeImageNotification})
         << "a drop tells the new background, and the theme's settings nothing of their own";
 }
 
@@ -427,7 +427,7 @@ TEST_F(PrefsCalWindowTest, ChoosingPicturesAddsOneRecentItemEach)
     window().clearButton()->click();
     EXPECT_EQ(suite.string(myCalView::backgroundPathKey), QString());
     EXPECT_EQ(postedHere.names(),
-              (QStringList{u"TovanaUpdateCalChangeImageNotification"_s, TovanaUpdateCalNotification}));
+              (QStringList{TovanaUpdateCalChangeImageNotification, TovanaUpdateCalNotification}));
 }
 
 TEST_F(PrefsCalWindowTest, ListsTheSuite_sPicturesAndTheInstalledThemes)
