@@ -74,6 +74,7 @@ PrefsCalDelegate::~PrefsCalDelegate()
 
 void PrefsCalDelegate::showPanel()
 {
+    m_themes->loadThemeList();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

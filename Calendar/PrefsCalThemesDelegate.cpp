@@ -78,10 +78,17 @@ PrefsCalThemesDelegate::PrefsCalThemesDelegate(const PrefsCalServices& services,
     connect(m_download, &ThemeDownload::finished, this,
             [this](const ThemeDownload::Result& result) { downloadFinished(result.folder); });
 
-    spin->setRange(0, 0);
+    LoadCalOptions();
+}
+
+void PrefsCalThemesDelegate::loadThemeList()
+{
+    if (m_listAsked)
+        return;
+    m_listAsked = true;
+    m_window.themeDownloadSpin()->setRange(0, 0);
     m_listLoader->load(themeServerSite(m_services.suite), this,
                        [this](const std::optional<QList<DownloadableTheme>>& list) { ProcessDownloadList(list); });
-    LoadCalOptions();
 }
 
 PrefsCalThemesDelegate::~PrefsCalThemesDelegate() = default;

@@ -53,6 +53,9 @@ public:
                            QObject* parent = nullptr);
     ~PrefsCalThemesDelegate() override;
 
+    // Asks for the theme server's list (the cache first), once: the first
+    // time the window is shown, not when the calendar merely holds the pane.
+    void loadThemeList();
     // Shows the stored background.
     void LoadCalOptions();
     // The window became the active one: the installed themes afresh, then
@@ -106,4 +109,5 @@ private:
     QMenu* m_downloadMenu = nullptr;
     ThemeListLoader* m_listLoader = nullptr;
     ThemeDownload* m_download = nullptr;
+    bool m_listAsked = false;
 };

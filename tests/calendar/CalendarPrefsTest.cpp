@@ -454,6 +454,11 @@ TEST_F(PrefsCalWindowTest, ListsTheSuite_sPicturesAndTheInstalledThemes)
         themesListed << item->text();
     EXPECT_EQ(themesListed, QStringList{u"Eleven"_s}) << "a theme folder without pictures is no theme";
 
+    EXPECT_TRUE(http.asked().isEmpty()) << "the theme list is asked for once the window shows";
+    delegate->showPanel();
+    delegate->showPanel();
+    settle();
+    EXPECT_EQ(http.asked().size(), 1);
     themes().ProcessDownloadList(QList<DownloadableTheme>{{u"Eleven"_s, u"Almost all"_s}, {u"Fresh"_s, u"New"_s}});
     QStringList offered;
     for (const QAction* item : themes().downloadMenu()->actions())
