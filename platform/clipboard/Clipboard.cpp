@@ -18,13 +18,17 @@ namespace tovana {
 
 namespace {
 
+// None without a graphical session (a command-line program).
+QClipboard* applicationClipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
 class ApplicationClipboard final : public Clipboard {
 public:
     void setText(const QString& text) override
     {
-        QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-            ? QGuiApplication::clipboard()
-            : nullptr;
+        QClipboard* clipboard = applicationClipboard();
         if (!clipboard) {
             logLine(lcClipboard(), u"Nothing copied: no graphical session"_s);
             return;
@@ -34,6 +38,15 @@ public:
         auto* data = new QMimeData;
         data->setText(text);
         clipboard->setMimeData(data, QClipboard::Clipboard);
+    }
+
+    std::optional<QString> text() const override
+    {
+        const QClipboard* clipboard = applicationClipboard();
+        const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+        if (!data || !data->hasText())
+            return std::nullopt;
+        return data->text();
     }
 };
 
