@@ -95,9 +95,8 @@ QString dateText(const QDateTime& instant, const ToDoItemRecord& record)
         return {};
     const QDateTime local = instant.toTimeZone(record.zones()->defaultZone());
     const int offset = local.offsetFromUtc() / 60;
-    const QString zone = u"%1%2%3"_s.arg(offset < 0 ? u'-' : u'+')
-                             .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-                             .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+    const QString zone = (offset < 0 ? u"-"_s : u"+"_s) + u"%1%2"_s.arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                                             .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
     return local.toString(u"yyyy-MM-dd HH:mm:ss "_s) + zone;
 }
 
