@@ -109,6 +109,10 @@ void DeletableOutlineView::moveSelection(int by)
 void DeletableOutlineView::keyPressEvent(QKeyEvent* event)
 {
     const tovana::TranslatedKey key = tovana::translateKey(*event);
+    if ((key.modifiers & tovana::KeyCombination::command) && m_commandKeys && m_commandKeys(key)) {
+        event->accept();
+        return;
+    }
     switch (ToDoKeys::outlineAction(key.characterIgnoringModifiers())) {
     case ToDoKeys::OutlineAction::SelectAbove: moveSelection(-1); return;
     case ToDoKeys::OutlineAction::SelectBelow: moveSelection(1); return;

@@ -2,7 +2,11 @@
 
 #include "TreeNode.h"
 
+#include "input/KeyTranslation.h"
+
 #include <QTreeView>
+
+#include <functional>
 
 class ToDoOutlineModel;
 
@@ -28,6 +32,9 @@ public:
     explicit DeletableOutlineView(QWidget* parent = nullptr);
 
     void setToDoModel(ToDoOutlineModel* model);
+    // Where a key with Command (Ctrl) held goes first: the panel's command
+    // keys; true when it was taken.
+    void setCommandKeys(std::function<bool(const tovana::TranslatedKey&)> route) { m_commandKeys = std::move(route); }
     ToDoOutlineModel* toDoModel() const { return m_model; }
 
     // The node of the current row (the row last added to the selection), or
@@ -66,4 +73,5 @@ private:
     void moveSelection(int by);
 
     ToDoOutlineModel* m_model = nullptr;
+    std::function<bool(const tovana::TranslatedKey&)> m_commandKeys;
 };

@@ -73,9 +73,8 @@ bool TovanaTodoCustomWindow::routeCommandKey(const tovana::TranslatedKey& key)
     const std::optional<ToDoKeys::Command> command = ToDoKeys::commandForKeyCode(*key.keyCode);
     if (!command)
         return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != this)
-        focus = this;
+    // The window's focus widget, whether or not the window is active.
+    QWidget* focus = focusWidget() ? focusWidget() : this;
     const QByteArray method = ToDoKeys::methodName(*command).toLatin1();
     if (focus->metaObject()->indexOfMethod(method + "()") < 0)
         return false;
@@ -219,6 +218,7 @@ void todoWinController::buildWindow()
     m_outline = new DeletableOutlineView(m_splitter);
     m_outline->setObjectName(u"outlineView"_s);
     m_outline->setToDoModel(m_model);
+    m_outline->setCommandKeys([this](const tovana::TranslatedKey& key) { return m_window->routeCommandKey(key); });
     m_calView = new myCalView(
         CalendarViewServices{m_services.clock, m_services.addressBook, m_services.suiteSettings, m_bundle},
         m_splitter);
