@@ -18,11 +18,11 @@ using namespace Qt::StringLiterals;
 
 DeletableOutlineView::DeletableOutlineView(QWidget* parent) : QTreeView(parent)
 {
-    setAlternatingRowColors(true);
+    // The stripes are drawn row by row (drawRow()); below the last row the
+    // view stays white.
+    setAlternatingRowColors(false);
     QPalette colours = palette();
-    // Qt draws even rows in Base and odd rows in AlternateBase.
-    colours.setColor(QPalette::Base, stripe);
-    colours.setColor(QPalette::AlternateBase, Qt::white);
+    colours.setColor(QPalette::Base, Qt::white);
     setPalette(colours);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -140,6 +140,12 @@ void DeletableOutlineView::keyPressEvent(QKeyEvent* event)
 void DeletableOutlineView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {
+    // Rows count from the top of the content, so the tint stays with its row
+    // whatever part of the view is redrawn.
+    const int pitch = std::max(1, option.rect.height());
+    const int row = (option.rect.top() + verticalOffset() + pitch / 2) / pitch;
+    if (row % 2 == 0)
+        painter->fillRect(option.rect, stripe);
     QTreeView::drawRow(painter, option, index);
     painter->save();
     painter->setPen(QColor(211, 211, 211));

@@ -251,8 +251,7 @@ void todoWinController::SetupToolBarItems()
     item(u"Add"_s, label(u"Add"_s), u"ToDo_Add"_s, u"Add new To do item"_s, &todoWinController::addLeaf);
     item(u"Details"_s, label(u"Details"_s), u"Details"_s, u"Show details of selected To Do item"_s,
          &todoWinController::toggleDrawer);
-    QAction* print = item(u"Print"_s, u"Print"_s, QString(), u"Print the list"_s, &todoWinController::printDocument);
-    print->setIcon(QIcon::fromTheme(u"document-print"_s));
+    item(u"Print"_s, u"Print"_s, u"Print"_s, u"Print the list"_s, &todoWinController::printDocument);
 
     const auto spacer = [this] {
         auto* space = new QWidget(m_toolbar);

@@ -154,9 +154,15 @@ QVariant ToDoOutlineModel::data(const QModelIndex& index, int role) const
         const QList<PopupItem>& items = column == ToDoColumn::priority ? priorityItems() : sequenceItems();
         const int stored = record ? record->integer(column, 0) : 0;
         int shown = 0;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items[i].tag == stored)
-                shown = int(i);
+        if (column == ToDoColumn::priority) {
+            // By band, as the drawer shows it: a "PRIORITY" of 2 or 7 from
+            // another program is low or high, not none.
+            shown = priorityIndex(stored);
+        } else {
+            for (qsizetype i = 0; i < items.size(); ++i)
+                if (items[i].tag == stored)
+                    shown = int(i);
+        }
         if (role == Qt::EditRole)
             return shown;
         if (role == Qt::DisplayRole)

@@ -7,6 +7,7 @@
 #include "VeskMenuView.h"
 #include "todoWinController.h"
 
+#include "menubar/MenuItemTag.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "settings/SettingsDomain.h"
 
@@ -46,7 +47,7 @@ VeskMenu::VeskMenu(const QString& bundlePath, ToDoServices& services, QObject* p
     m_contextMenu = new QMenu(u"*"_s);
     m_contextMenu->addSeparator();
     QAction* help = m_contextMenu->addAction(m_bundle.localizedString(u"Help"_s, u"Help"_s, u"LocalizableVesk"_s));
-    help->setData(-12);
+    tovana::setMenuTag(help, -12);
     connect(help, &QAction::triggered, this, &VeskMenu::ShowHelp);
     setMenu(m_contextMenu);
 

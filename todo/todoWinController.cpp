@@ -194,6 +194,7 @@ void todoWinController::updatePrefs(int flags)
     m_prefs.PrefsFlag = flags;
     m_document->setPrefsFlag(flags);
     m_model->setPrefsFlag(flags);
+    m_outline->setRootIsDecorated(flags & ToDoFlags::groupByCalendar);
     WritePrefs();
 }
 
@@ -263,6 +264,7 @@ void todoWinController::buildWindow()
     connect(m_drawer, &ToDoDrawer::edited, this, &todoWinController::EditDrawer);
     connect(m_drawer, &ToDoDrawer::testURL, this, &todoWinController::testURL);
 
+    m_outline->setRootIsDecorated(m_prefs.PrefsFlag & ToDoFlags::groupByCalendar);
     setupMenus();
     setupColumns();
     showColumnHeaders(m_prefs.PrefsFlag & ToDoFlags::columnHeaders);
@@ -290,7 +292,7 @@ void todoWinController::fadeInWindow()
 
 void todoWinController::fadeOutWindow()
 {
-    m_drawer->hide();
+    setDrawerOpen(false);
     m_fader->fadeOut(shownOpacity / fadeSteps, std::chrono::milliseconds(fadeStepMs), shownOpacity);
 }
 
@@ -307,7 +309,7 @@ bool todoWinController::windowShouldClose()
         m_document->SaveCal();
         return false;
     }
-    m_drawer->hide();
+    setDrawerOpen(false);
     return true;
 }
 
@@ -439,13 +441,25 @@ void todoWinController::duplicate()
 
 bool todoWinController::drawerOpen() const
 {
-    return m_drawer->isVisible();
+    return !m_drawer->isHidden();
 }
 
 void todoWinController::toggleDrawer()
 {
     outlineViewSelectionDidChange();
-    m_drawer->setVisible(!m_drawer->isVisible());
+    setDrawerOpen(!drawerOpen());
+}
+
+void todoWinController::setDrawerOpen(bool open)
+{
+    if (open == drawerOpen())
+        return;
+    // The drawer slides out beside the list: the window grows by its width
+    // rather than squeezing the outline and the calendar.
+    const int width = m_drawer->width() + m_window->layout()->spacing();
+    m_drawer->setVisible(open);
+    if (m_window->isVisible())
+        m_window->resize(m_window->width() + (open ? width : -width), m_window->height());
 }
 
 void todoWinController::outlineViewSelectionDidChange()
@@ -454,7 +468,7 @@ void todoWinController::outlineViewSelectionDidChange()
     const bool follows = m_prefs.PrefsFlag & ToDoFlags::drawerFollowsSelection;
     m_drawer->show(ToDoFields::drawerContents(node.get()));
     if (follows)
-        m_drawer->setVisible(bool(node));
+        setDrawerOpen(bool(node));
     validateToolbar();
 }
 

@@ -131,6 +131,7 @@ public:
 
     // The details drawer.
     void toggleDrawer();
+    void setDrawerOpen(bool open);
     bool drawerOpen() const;
     void outlineViewSelectionDidChange();
     void EditDrawer(ToDoOutlineModel::DrawerField field, const QVariant& value);

@@ -96,6 +96,41 @@ TEST_F(ToDoWindow, TheDefaultBitsShowTheDoneBoxThenNameAndPriorityWithHeaders)
     EXPECT_EQ(name.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 }
 
+TEST_F(ToDoWindow, ThePriorityColumnShowsTheBandOfAnyStoredValue)
+{
+    const struct {
+        const char* item;
+        const char* shown;
+    } cases[] = {{"Call the plumber", "High"}, {"Buy light bulbs", "Low"}, {"Book the train", "Medium"},
+                 {"Water the plants", "None"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QModelIndex priority =
+            model().indexFor(node(QString::fromUtf8(c.item)).get(), model().columnOf(ToDoColumn::priority));
+        EXPECT_EQ(priority.data().toString(), QString::fromUtf8(c.shown));
+    }
+    // Choosing "Medium" in the column stores its tag.
+    const QModelIndex bulbs = model().indexFor(node(u"Buy light bulbs"_s).get(), model().columnOf(ToDoColumn::priority));
+    ASSERT_TRUE(model().setData(bulbs, 2, Qt::EditRole));
+    EXPECT_TRUE(fileBytes(listPath).contains("PRIORITY:5"));
+}
+
+TEST_F(ToDoWindow, EvenRowsAreTintedAndOddRowsWhite)
+{
+    controller().window()->resize(660, 560);
+    const QImage shot = outline().viewport()->grab().toImage();
+    const int height = outline().visualRect(model().index(0, 0)).height();
+    ASSERT_GT(height, 0);
+    const int x = outline().viewport()->width() / 2;
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const QModelIndex index = model().index(row, 0);
+        // The row's top edge, clear of the selection and the text.
+        const QColor colour = shot.pixelColor(x, outline().visualRect(index).top() + 1);
+        EXPECT_EQ(colour.rgb(), row % 2 == 0 ? DeletableOutlineView::stripe.rgb() : QColor(Qt::white).rgb());
+    }
+}
+
 TEST_F(ToDoWindow, AHeaderClickSortsOnceAndLaterItemsStayWhereTheyAreAdded)
 {
     QHeaderView* header = outline().header();

@@ -218,25 +218,53 @@ bool saveBackground(const QString& folder, const QString& name, const std::funct
 
 void ladybug(QPainter& p, QRectF area)
 {
+    // A pale leaf, light enough for the days drawn over it, with the beetle
+    // small in the lower right corner.
     QLinearGradient leaf(area.topLeft(), area.bottomRight());
-    leaf.setColorAt(0, QColor(150, 200, 110));
-    leaf.setColorAt(1, QColor(60, 130, 60));
+    leaf.setColorAt(0, QColor(226, 240, 208));
+    leaf.setColorAt(1, QColor(188, 218, 170));
     p.fillRect(area, leaf);
-    p.setPen(QPen(QColor(200, 230, 170, 120), 6));
-    p.drawLine(QPointF(0, area.height() * 0.9), QPointF(area.width(), area.height() * 0.15));
-    const QPointF centre(area.width() * 0.7, area.height() * 0.45);
+    p.setPen(QPen(QColor(246, 252, 238, 160), 5));
+    p.drawLine(QPointF(0, area.height() * 0.95), QPointF(area.width(), area.height() * 0.2));
+    const QPointF centre(area.width() * 0.9, area.height() * 0.82);
+    p.setOpacity(0.55);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(25, 25, 25));
-    p.drawEllipse(centre + QPointF(0, -58), 34, 30);
+    p.drawEllipse(centre + QPointF(-20, -20), 11, 10);
     p.setBrush(QColor(205, 30, 30));
-    p.drawEllipse(centre, 70, 62);
-    p.setPen(QPen(QColor(25, 25, 25), 4));
-    p.drawLine(centre + QPointF(0, -62), centre + QPointF(0, 62));
+    p.save();
+    p.translate(centre);
+    p.rotate(-45);
+    p.drawEllipse(QPointF(0, 0), 26, 22);
+    p.setPen(QPen(QColor(25, 25, 25), 2));
+    p.drawLine(QPointF(-26, 0), QPointF(26, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(25, 25, 25));
-    for (const QPointF spot : {QPointF(-35, -20), QPointF(35, -20), QPointF(-40, 22), QPointF(40, 22),
-                               QPointF(-15, 40), QPointF(15, 40)})
-        p.drawEllipse(centre + spot, 11, 11);
+    for (const QPointF spot : {QPointF(-12, -10), QPointF(-12, 10), QPointF(4, -12), QPointF(4, 12), QPointF(16, -6),
+                               QPointF(16, 6)})
+        p.drawEllipse(spot, 4, 4);
+    p.restore();
+    p.setOpacity(1);
+}
+
+void printer(QPainter& p)
+{
+    p.setPen(QPen(QColor(60, 60, 70), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 4, 16, 12));
+    QLinearGradient body(0, 13, 0, 27);
+    body.setColorAt(0, QColor(200, 200, 210));
+    body.setColorAt(1, QColor(130, 130, 145));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(4, 13, 28, 14), 2.5, 2.5);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 22, 16, 11));
+    p.setPen(QPen(QColor(120, 140, 200), 1.2));
+    p.drawLine(QPointF(13, 26), QPointF(23, 26));
+    p.drawLine(QPointF(13, 29.5), QPointF(21, 29.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 200, 90));
+    p.drawEllipse(QPointF(28, 17), 1.3, 1.3);
 }
 
 } // namespace
@@ -271,6 +299,7 @@ int main(int argc, char** argv)
     ok &= save(folder, QStringLiteral("ToDo_Add"), toolbarPixels,
                [](QPainter& p) { roundSign(p, QColor(50, 160, 70), true); });
     ok &= save(folder, QStringLiteral("Details"), toolbarPixels, details);
+    ok &= save(folder, QStringLiteral("Print"), toolbarPixels, printer);
 
     ok &= saveBackground(folder, QStringLiteral("Solid Mint"),
                          [](QPainter& p, QRectF area) { p.fillRect(area, QColor(196, 232, 212)); });
