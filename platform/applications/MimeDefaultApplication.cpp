@@ -2,14 +2,12 @@
 
 #include "applications/ApplicationsLog.h"
 #include "applications/DesktopEntryCatalog.h"
+#include "paths/Paths.h"
+#include "storage/StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QProcess>
 #include <QTimer>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -17,57 +15,90 @@ namespace tovana {
 
 namespace {
 
-// xdg-mime reads a few small files; one that takes longer is stuck.
-constexpr int answerWithinMs = 5000;
+// A mimeapps.list is a few lines per type; anything larger is not one.
+constexpr qsizetype maxListBytes = 1024 * 1024;
 
-class XdgMimeDefaultApplication final : public MimeDefaultApplication {
+// The IDs listed for mimeType in one group of a mimeapps.list, in order.
+QStringList idsIn(const QByteArray& bytes, QStringView group, const QString& mimeType)
+{
+    QStringList ids;
+    bool inGroup = false;
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            inGroup = line == u'[' + group.toString() + u']';
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inGroup || equals < 0 || line.left(equals).trimmed() != mimeType)
+            continue;
+        for (const QString& id : line.mid(equals + 1).split(u';', Qt::SkipEmptyParts))
+            ids << id.trimmed();
+    }
+    return ids;
+}
+
+class MimeAppsListDefaultApplication final : public MimeDefaultApplication {
 public:
     void find(const QString& mimeType, QObject* context, Done done) override
     {
-        // The process belongs to the asker, so it goes (and is killed) with
-        // it: no answer can reach code that is gone.
-        auto* process = new QProcess(context);
-        auto answered = std::make_shared<bool>(false);
-        const auto answer = [process, answered, done = std::move(done)](Result<DesktopEntry> result) {
-            if (std::exchange(*answered, true))
-                return;
-            done(std::move(result));
-            process->deleteLater();
-        };
-        QObject::connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                answer(Result<DesktopEntry>::failure(u"xdg-mime could not be started: %1"_s.arg(process->errorString())));
-        });
-        QObject::connect(process, &QProcess::finished, process,
-                         [process, mimeType, answer](int exitCode, QProcess::ExitStatus status) {
-                             answer(entryFrom(process, mimeType, exitCode, status));
-                         });
-        QTimer::singleShot(answerWithinMs, process, [process, mimeType, answer] {
-            process->kill();
-            answer(Result<DesktopEntry>::failure(u"xdg-mime did not answer for %1"_s.arg(mimeType)));
-        });
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->start(u"xdg-mime"_s, {u"query"_s, u"default"_s, mimeType});
-    }
-
-private:
-    static Result<DesktopEntry> entryFrom(QProcess* process, const QString& mimeType, int exitCode,
-                                          QProcess::ExitStatus status)
-    {
-        if (status != QProcess::NormalExit || exitCode != 0)
-            return Result<DesktopEntry>::failure(u"xdg-mime failed for %1 (%2)"_s.arg(mimeType).arg(exitCode));
-        // The first line only: the ID, which may not hold a path.
-        const QString id = QString::fromUtf8(process->readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
-        if (id.isEmpty() || !id.endsWith(u".desktop"_s) || id.contains(u'/'))
-            return Result<DesktopEntry>::failure(u"no default application for %1"_s.arg(mimeType));
-        const QString path = desktopEntryPath(id, DesktopEntryCatalog::Settings::fromEnvironment().applicationFolders);
-        if (path.isEmpty())
-            return Result<DesktopEntry>::failure(u"the default application of %1, %2, is not installed"_s.arg(mimeType, id));
-        return readDesktopEntry(path, id, desktopEntryLanguages());
+        const Result<DesktopEntry> answer = defaultApplicationFor(
+            mimeType, mimeAppsLists(qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts)),
+            DesktopEntryCatalog::Settings::fromEnvironment().applicationFolders, desktopEntryLanguages());
+        QTimer::singleShot(0, context, [answer, done = std::move(done)] { done(answer); });
     }
 };
 
 } // namespace
+
+QStringList mimeAppsLists(const QStringList& currentDesktops)
+{
+    QStringList folders{Paths::configHome()};
+    folders << Paths::configDirs();
+    folders << Paths::dataHome() + u"/applications"_s;
+    for (const QString& folder : Paths::dataDirs())
+        folders << folder + u"/applications"_s;
+    QStringList lists;
+    for (const QString& folder : folders) {
+        for (const QString& desktop : currentDesktops)
+            lists << folder + u'/' + desktop.toLower() + u"-mimeapps.list"_s;
+        lists << folder + u"/mimeapps.list"_s;
+    }
+    lists.removeDuplicates();
+    return lists;
+}
+
+Result<DesktopEntry> defaultApplicationFor(const QString& mimeType, const QStringList& lists,
+                                           const QStringList& applicationFolders, const QStringList& languages)
+{
+    QList<QByteArray> contents;
+    for (const QString& list : lists) {
+        const StoredFile::Read read = StoredFile::read(list, maxListBytes);
+        if (read.state == StoredFile::State::Good)
+            contents << read.bytes;
+        else if (read.state != StoredFile::State::Missing)
+            logLine(lcApplications(), u"%1 skipped: %2"_s.arg(list, read.reason));
+    }
+    // The defaults first, in the lists' order; then what the lists add.
+    for (const QStringView group : {u"Default Applications", u"Added Associations"}) {
+        for (const QByteArray& bytes : contents) {
+            for (const QString& id : idsIn(bytes, group, mimeType)) {
+                // An ID names a file below an applications folder, nothing else.
+                if (!id.endsWith(u".desktop"_s) || id.contains(u'/') || id.startsWith(u'.'))
+                    continue;
+                const QString path = desktopEntryPath(id, applicationFolders);
+                if (path.isEmpty())
+                    continue;
+                Result<DesktopEntry> entry = readDesktopEntry(path, id, languages);
+                if (entry && !entry->hidden)
+                    return entry;
+            }
+        }
+    }
+    return Result<DesktopEntry>::failure(u"no default application for %1"_s.arg(mimeType));
+}
 
 QString desktopEntryPath(const QString& id, const QStringList& applicationFolders)
 {
@@ -90,7 +121,7 @@ QString desktopEntryPath(const QString& id, const QStringList& applicationFolder
 
 MimeDefaultApplication& MimeDefaultApplication::system()
 {
-    static XdgMimeDefaultApplication finder;
+    static MimeAppsListDefaultApplication finder;
     return finder;
 }
 

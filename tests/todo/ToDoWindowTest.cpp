@@ -388,6 +388,54 @@ TEST_F(ToDoWindow, AReadOnlyListRefusesEditsWithABeep)
     EXPECT_EQ(fileBytes(listPath), before);
 }
 
+TEST_F(ToDoWindow, HidesWhenInactiveOnlyWithItsOptionAndNeverUnderASheet)
+{
+    controller().windowDidResignKey();
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(controller().window()->isVisible()) << "off by default";
+
+    controller().showPreferences(4);
+    EXPECT_EQ(suite.integer(ToDoPrefs::flagKey), 0xD00 | 0x20);
+    select(u"Water the plants"_s);
+    controller().deleteSelections();
+    controller().windowDidResignKey();
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(controller().window()->isVisible());
+    EXPECT_TRUE(log.containsPart(u"sheet on window not faded"_s)) << log.lines().join(u"\n"_s).toStdString();
+    alerts.answer(tovana::AlertPanel::Answer::Second);
+    controller().windowDidResignKey();
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(controller().window()->isVisible());
+}
+
+TEST_F(ToDoWindow, GroupingReloadsWithOneGroupPerFileAndDeleteIsOffForAGroup)
+{
+    controller().showPreferences(2);
+    ASSERT_EQ(root().numberOfChildren(), 1);
+    const TreeNodePtr home = root().firstChild();
+    EXPECT_EQ(toDoData(home.get())->name(), u"Home"_s);
+    EXPECT_EQ(home->numberOfChildren(), 4);
+    outline().selectItems({home}, false);
+    EXPECT_FALSE(controller().toolbarItem(u"Delete"_s)->isEnabled());
+    outline().selectItems({home->firstChild()}, false);
+    EXPECT_TRUE(controller().toolbarItem(u"Delete"_s)->isEnabled());
+}
+
+TEST_F(ToDoWindow, BuildingAndCheckingTheMenusStartsNothing)
+{
+    std::function<void(QMenu&)> walk = [&](QMenu& menu) {
+        emit menu.aboutToShow();
+        for (QAction* action : menu.actions())
+            if (action->menu())
+                walk(*action->menu());
+    };
+    walk(*controller().PrefsMenu());
+    walk(*extra->contextMenu());
+    QTest::qWait(50);
+    EXPECT_TRUE(fakes.defaultApplications.asked.isEmpty()) << "the calendar program is looked up when chosen";
+    EXPECT_TRUE(desktop.requests().isEmpty());
+}
+
 // The item in the bar.
 class ToDoExtra : public ToDoWindowFixture {};
 
