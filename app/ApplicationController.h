@@ -126,6 +126,9 @@ public:
     QWidget* calendarWindow() const;
     // The stopwatch window, when the stopwatch has been made.
     QWidget* stopWatchWindow() const;
+    // The menu-bar preferences window and the about box, once made.
+    QWidget* menuBarPrefsWindow() const;
+    QWidget* aboutBox() const;
 
     // The texts of the application's own bundle (its default table).
     QString localized(const QString& key) const;

@@ -18,6 +18,7 @@
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsFloatingDelegate.h"
 #include "prefs/PrefsMenuDelegate.h"
+#include "prefs/PrefsMenuWindow.h"
 #include "prefs/PrefsTimersDelegate.h"
 #include "prefs/PrefsUpdateDelegate.h"
 #include "prefs/URLEditorWinController.h"
@@ -58,7 +59,14 @@ T& madeOnFirstUse(std::unique_ptr<T>& instance, Arguments&&... arguments)
 
 PrefsMenuDelegate& ApplicationController::prefsMenu()
 {
-    return madeOnFirstUse(m_prefsMenu, m_services.bundle, m_services.clock, m_services.notifications);
+    if (!m_prefsMenu) {
+        m_prefsMenu = std::make_unique<PrefsMenuDelegate>(m_services, m_extras);
+        connect(m_prefsMenu.get(), &PrefsMenuDelegate::aboutRequested, this,
+                &ApplicationController::orderFrontCustomAboutPanel);
+        connect(m_prefsMenu.get(), &PrefsMenuDelegate::terminateRequested, this,
+                &ApplicationController::terminateRequested);
+    }
+    return *m_prefsMenu;
 }
 
 PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUse(m_prefsTimers); }
@@ -69,7 +77,10 @@ PrefsCalDelegate& ApplicationController::prefsCalendar() { return madeOnFirstUse
 
 URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor); }
 
-AboutPanelController& ApplicationController::aboutPanel() { return madeOnFirstUse(m_aboutPanel); }
+AboutPanelController& ApplicationController::aboutPanel()
+{
+    return madeOnFirstUse(m_aboutPanel, m_services.bundle, m_services.clock);
+}
 
 PrefsUpdateDelegate& ApplicationController::prefsUpdate() { return madeOnFirstUse(m_prefsUpdate); }
 
@@ -81,6 +92,13 @@ MyStopWatchObj& ApplicationController::stopWatch()
 TovanaStockController& ApplicationController::stockController() { return madeOnFirstUse(m_stockController); }
 
 QWidget* ApplicationController::calendarWindow() const { return calWin; }
+
+QWidget* ApplicationController::menuBarPrefsWindow() const
+{
+    return m_prefsMenu ? &m_prefsMenu->window() : nullptr;
+}
+
+QWidget* ApplicationController::aboutBox() const { return m_aboutPanel ? m_aboutPanel->panel() : nullptr; }
 
 QWidget* ApplicationController::stopWatchWindow() const { return m_stopWatch ? m_stopWatch->window() : nullptr; }
 

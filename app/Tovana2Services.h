@@ -7,10 +7,13 @@ namespace tovana {
 class AlertPanel;
 class Bundle;
 class Clock;
+class ColourPanel;
 class DesktopServices;
 class DistributedNotificationCenter;
+class FontPanel;
 class HotKeyCenter;
 class KeyboardState;
+class KeyRepeatSettings;
 class NotificationCenter;
 class SettingsStore;
 class SoundService;
@@ -43,4 +46,9 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The colour and font panels every pane shares.
+    tovana::ColourPanel& colourPanel;
+    tovana::FontPanel& fontPanel;
+    // The desktop's key repeat, which the panes' tables search as long as.
+    const tovana::KeyRepeatSettings& keyRepeat;
 };

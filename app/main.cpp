@@ -8,9 +8,13 @@
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "paths/Paths.h"
 #include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
@@ -37,6 +41,10 @@ int main(int argc, char** argv)
     tovana::SettingsStore::install(store);
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    // The panes hear of every window that closes, the shared panels' too.
+    const tovana::WindowCloseNotices windowCloses(tovana::NotificationCenter::system());
     const Tovana2Services services{tovana::SystemClock::system(),
                                    tovana::DistributedNotificationCenter::system(),
                                    tovana::NotificationCenter::system(),
@@ -49,7 +57,10 @@ int main(int argc, char** argv)
                                    tovana::KeyboardState::system(),
                                    tovana::DesktopServices::system(),
                                    tovana::SoundService::system(),
-                                   *loginItems};
+                                   *loginItems,
+                                   colourPanel,
+                                   fontPanel,
+                                   tovana::KeyRepeatSettings::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

@@ -11,7 +11,7 @@ packages=(
   libical-dev
   dbus dbus-x11 tzdata locales
   fonts-dejavu-core fontconfig libfontconfig-dev
-  qt6-qpa-plugins libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
+  qt6-qpa-plugins libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev
   qt6-image-formats-plugins libqt6svg6
   xvfb x11-utils xauth imagemagick xdotool
   libqt6printsupport6 poppler-utils

@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -86,33 +85,6 @@ int columnNumber(const QString& text)
     return ok ? number : 0;
 }
 
-// Booleans sort among the numbers, as 0 and 1.
-bool isNumber(const QVariant& value)
-{
-    const int type = value.typeId();
-    return type == QMetaType::Bool || tovana::PropertyList::isIntegerType(type)
-        || tovana::PropertyList::isRealType(type);
-}
-
-std::weak_ordering compareNumbers(double first, double second)
-{
-    // NaN would make every comparison false; it sorts after the numbers.
-    const bool firstNan = std::isnan(first);
-    const bool secondNan = std::isnan(second);
-    if (firstNan || secondNan)
-        return firstNan <=> secondNan;
-    if (first < second)
-        return std::weak_ordering::less;
-    if (second < first)
-        return std::weak_ordering::greater;
-    return std::weak_ordering::equivalent;
-}
-
-std::weak_ordering compareTexts(const QString& first, const QString& second)
-{
-    return QString::compare(first, second, Qt::CaseInsensitive) <=> 0;
-}
-
 const QVariant* cellOf(const QVariantList& row, int column)
 {
     return column >= 0 && column < row.size() ? &row.at(column) : nullptr;
@@ -183,23 +155,9 @@ std::weak_ordering ORDER_BY_CONTEXT2(const QVariantList& left, const QVariantLis
     const QVariant* first = cellOf(firstRow, column);
     const QVariant* second = cellOf(secondRow, column);
 
-    std::weak_ordering order = std::weak_ordering::equivalent;
-    if (!first || !second) {
-        order = (first != nullptr) <=> (second != nullptr);
-    } else {
-        const bool firstNumber = isNumber(*first);
-        const bool secondNumber = isNumber(*second);
-        if (first->typeId() != second->typeId())
-            tovana::debugLine(lcShared(), u"first %1 != second %2"_s.arg(nameOf(*first), nameOf(*second)));
-        if (firstNumber && secondNumber && !context.numbersAsText)
-            order = compareNumbers(first->toDouble(), second->toDouble());
-        else if (firstNumber != secondNumber && !context.numbersAsText)
-            // Comparing this pair as texts while other pairs compare as
-            // numbers would make the order go round (9 < 10 < "1a" < 9).
-            order = secondNumber <=> firstNumber;
-        else
-            order = compareTexts(first->toString(), second->toString());
-    }
+    if (first && second && first->typeId() != second->typeId())
+        tovana::debugLine(lcShared(), u"first %1 != second %2"_s.arg(nameOf(*first), nameOf(*second)));
+    const std::weak_ordering order = compareCells(first, second, context.numbersAsText);
     if (tovana::debugEnabled()) {
         const int shown = order < 0 ? -1 : (order > 0 ? 1 : 0);
         tovana::debugLine(lcShared(), u"order: %1, f %2, s %3"_s.arg(shown, 2)
@@ -213,13 +171,11 @@ void sortRowsByContext(QList<QVariantList>& rows, RowSortContext context)
     if (context.column.isEmpty())
         return;
     const int column = columnNumber(context.column);
-    bool numbers = false;
-    bool others = false;
-    for (const QVariantList& row : rows) {
-        if (const QVariant* cell = cellOf(row, column))
-            (isNumber(*cell) ? numbers : others) = true;
-    }
-    context.numbersAsText = numbers && others;
+    QList<const QVariant*> cells;
+    cells.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        cells.append(cellOf(row, column));
+    context.numbersAsText = mixesNumbersAndOthers(cells);
     std::stable_sort(rows.begin(), rows.end(), [&context](const QVariantList& left, const QVariantList& right) {
         return ORDER_BY_CONTEXT2(left, right, context) < 0;
     });

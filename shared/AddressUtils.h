@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowOrder.h"
+
 #include "core/Result.h"
 
 #include <QList>
@@ -35,25 +37,9 @@ void TovanaOpenPreferencesPanel(const QString& paneName, tovana::DesktopServices
 // a match; the answer says whether there was one.
 bool FindFirstMatch(const AddressMultiValue& values, const QString& label, qsizetype* index);
 
-// How table rows (lists of cell values) are ordered: by the cell of the
-// column whose number is given as text, ascending or descending. No column
-// text orders every pair the same.
-struct RowSortContext {
-    QString column;
-    bool descending = false;
-    // Compare numbers by their texts too. sortRowsByContext() sets it when
-    // the column holds numbers in some rows and texts in others, so such
-    // pairs meet as texts and the order stays consistent over the whole
-    // table.
-    bool numbersAsText = false;
-};
-
-// The order of two rows by the context's column: a cell missing from a short
-// row comes before any value; two numbers compare as numbers (unless
-// numbersAsText); any other pair compares the texts of the cells, case
-// insensitively; a number and a text that meet without numbersAsText put the
-// number first. Descending swaps the rows. A strict weak order for any fixed
-// context.
+// The order of two rows that are lists of cells, by the cell whose number is
+// the context's column (RowOrder.h's compareCells: a cell missing from a
+// short row comes before any value). Descending swaps the rows.
 std::weak_ordering ORDER_BY_CONTEXT2(const QVariantList& left, const QVariantList& right,
                                      const RowSortContext& context);
 

@@ -10,6 +10,12 @@ ToolbarItem::ToolbarItem(const QString& identifier, QObject* parent)
 {
 }
 
+void ToolbarItem::setLabel(const QString& label)
+{
+    m_label = label;
+    setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
 void ToolbarItem::setMenuFormRepresentation(QAction* form)
 {
     if (form == m_menuForm)

@@ -9,7 +9,7 @@ class QMenu;
 
 // One item of a window's toolbar, known by its identifier.
 //
-// It is an action: its text is the label, and a toolbar shows it as a button
+// It is an action: its text shows the label, and a toolbar shows it as a button
 // or, once given a view (setView), as that widget. The palette label names
 // it where the toolbar's items are listed for customising. The menu form is
 // what stands for the item in the toolbar's overflow or text-only menu; it is
@@ -22,8 +22,10 @@ public:
 
     QString identifier() const { return m_identifier; }
 
-    QString label() const { return text(); }
-    void setLabel(const QString& label) { setText(label); }
+    // The label as given; an "&" in it is shown as itself, never taken for
+    // a mnemonic ("Alarms & Chimes").
+    QString label() const { return m_label; }
+    void setLabel(const QString& label);
 
     QString paletteLabel() const { return m_paletteLabel; }
     void setPaletteLabel(const QString& label) { m_paletteLabel = label; }
@@ -47,6 +49,7 @@ public:
 
 private:
     QString m_identifier;
+    QString m_label;
     QString m_paletteLabel;
     QPointer<QObject> m_target;
     QPointer<QAction> m_menuForm;

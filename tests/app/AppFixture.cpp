@@ -47,7 +47,9 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
         EXPECT_TRUE(tovana::PropertyList::writeFile(contents + u"/Info.plist"_s, changed));
     }
     for (const char* resource :
-         {"en.lproj/Localizable.strings", "com.norvane.Tovana2.plist", "LocationsConfig.plist"})
+         {"en.lproj/Localizable.strings", "com.norvane.Tovana2.plist", "LocationsConfig.plist", "DateFormats.plist",
+          "TimeFormats.plist", "TimeLocFormats.plist", "README.html", "TovanaCal.png", "TovanaStocks.png",
+          "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
     const QString executable = contents + u"/MacOS/Tovana 2"_s;
@@ -88,13 +90,17 @@ AppHarness::AppHarness(TestApplicationBundle::Extras extras, const QVariantMap& 
 
 AppHarness::~AppHarness() = default;
 
+Tovana2Services AppHarness::services()
+{
+    return {clock,   *notifications, localNotifications, *workspace, appBundle.bundle(), store,
+            menuBar, hotKeys,        alerts,             keyboard,   desktop,            sound,
+            loginItems, colourPanel, fontPanel,          keyRepeat};
+}
+
 ApplicationController& AppHarness::controller()
 {
     if (!m_controller) {
-        const Tovana2Services services{clock,  *notifications, localNotifications, *workspace, appBundle.bundle(),
-                                       store,  menuBar,        hotKeys,            alerts,     keyboard,
-                                       desktop, sound,         loginItems};
-        m_controller = std::make_unique<ApplicationController>(services);
+        m_controller = std::make_unique<ApplicationController>(services());
         m_controller->awakeFromNib();
     }
     return *m_controller;

@@ -12,9 +12,13 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
 #include "time/VirtualClock.h"
@@ -93,6 +97,9 @@ public:
     // Makes the controller (awakeFromNib included); done once per test,
     // after the test has set up the bundle and the settings it wants.
     ApplicationController& controller();
+    // The services the controller is made with, for tests that make a pane
+    // of their own.
+    Tovana2Services services();
     // finishLaunching(), driven until the launch is over.
     void launch();
 
@@ -122,6 +129,10 @@ public:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    tovana::FakeKeyRepeatSettings keyRepeat;
+    tovana::WindowCloseNotices windowCloses{localNotifications};
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

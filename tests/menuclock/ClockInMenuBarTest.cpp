@@ -25,6 +25,7 @@
 
 using namespace Qt::StringLiterals;
 using tovana::test::CommandResult;
+using tovana::test::inkWidth;
 using tovana::test::runCommand;
 
 namespace {
@@ -49,25 +50,6 @@ struct BarState {
     QDateTime readBefore;
     QDateTime readAfter;
 };
-
-int inkWidth(const QImage& bar)
-{
-    // Only the stretch is at the left end, so its column is the background
-    // (which has lines of its own along the bar, so it is compared row by row).
-    int left = -1;
-    int right = -1;
-    for (int x = 1; x < bar.width(); ++x) {
-        for (int y = 0; y < bar.height(); ++y) {
-            if (bar.pixel(x, y) != bar.pixel(0, y)) {
-                if (left < 0)
-                    left = x;
-                right = x;
-                break;
-            }
-        }
-    }
-    return left < 0 ? 0 : right - left + 1;
-}
 
 // Whether text is hours and minutes (two digits each, separator between) of
 // the UTC wall clock at some moment from a tick before `before` to `after`:
@@ -134,12 +116,9 @@ protected:
     // most; the last reading either way.
     BarState waitForBar(const std::function<bool(const BarState&)>& shows)
     {
-        const QDeadlineTimer deadline(barChangeMs);
-        BarState state = readBar();
-        while (!shows(state) && !deadline.hasExpired()) {
-            QTest::qWait(100);
-            state = readBar();
-        }
+        BarState state;
+        // The last reading either way; the callers check what it shows.
+        (void)QTest::qWaitFor([&] { return shows(state = readBar()); }, barChangeMs);
         return state;
     }
 
@@ -227,12 +206,8 @@ TEST_F(ClockInMenuBar, APendingAlarmShowsItsStatusItemUntilTheClockGoes)
                              {u"TimerMessages"_s, u"is ready"_s}};
     const auto menus = [&] { return runCommand(server->environment(), {u"--print-menus"_s}).standardOutput; };
     const auto waitFor = [&](const std::function<bool(const QString&)>& holds) {
-        const QDeadlineTimer deadline(barChangeMs);
-        QString text = menus();
-        while (!holds(text) && !deadline.hasExpired()) {
-            QTest::qWait(100);
-            text = menus();
-        }
+        QString text;
+        (void)QTest::qWaitFor([&] { return holds(text = menus()); }, barChangeMs);
         return text;
     };
     EXPECT_FALSE(menus().contains(u"status item"_s));

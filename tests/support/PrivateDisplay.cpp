@@ -9,9 +9,10 @@ namespace tovana::test {
 // -displayfd: the server takes the first free display number and writes it
 // to its standard output once it accepts clients, so tests running side by
 // side never share one.
-PrivateDisplay::PrivateDisplay()
-    : m_server(u"Xvfb"_s,
-               {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s})
+PrivateDisplay::PrivateDisplay(const QStringList& serverArguments)
+    : m_server(u"Xvfb"_s, QStringList{u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s,
+                                      u"tcp"_s}
+                              + serverArguments)
 {
     bool number = false;
     m_server.firstLine().toInt(&number);

@@ -15,7 +15,8 @@ namespace tovana::test {
 // environment().
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    // serverArguments go to Xvfb after its own ("-ardelay 400").
+    explicit PrivateDisplay(const QStringList& serverArguments = {});
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;

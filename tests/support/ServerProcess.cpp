@@ -105,4 +105,23 @@ CommandResult runCommand(const QProcessEnvironment& environment, const QStringLi
     return result;
 }
 
+int inkWidth(const QImage& bar)
+{
+    // Only the stretch is at the left end, so its column is the background
+    // (which has lines of its own along the bar, so it is compared row by row).
+    int left = -1;
+    int right = -1;
+    for (int x = 1; x < bar.width(); ++x) {
+        for (int y = 0; y < bar.height(); ++y) {
+            if (bar.pixel(x, y) != bar.pixel(0, y)) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    }
+    return left < 0 ? 0 : right - left + 1;
+}
+
 } // namespace tovana::test

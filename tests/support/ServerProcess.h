@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -55,5 +56,10 @@ struct CommandResult {
 // Runs `tovana-menubar <arguments>` as a client in that environment (the
 // server's, as a rule); waits 20 s at most.
 CommandResult runCommand(const QProcessEnvironment& environment, const QStringList& arguments);
+
+// How wide the drawing of a bar's snapshot is: the columns from the leftmost
+// to the rightmost that differ from the bar's background (the first column,
+// compared row by row); 0 for an empty bar.
+int inkWidth(const QImage& bar);
 
 } // namespace tovana::test

@@ -1,0 +1,133 @@
+// The menu-bar preferences window in this process with the clock in a real
+// menu-bar server on a bus of the test's own: a change made in the window
+// reaches the bar through the settings file and the bus, as it does between
+// the main application and the clock.
+
+#include "AppFixture.h"
+#include "FirstRunSettings.h"
+#include "MenuExtraDelegate.h"
+#include "SuiteExtras.h"
+#include "prefs/PrefsMenuDelegate.h"
+#include "prefs/PrefsMenuWindow.h"
+
+#include "Environment.h"
+#include "PrivateBus.h"
+#include "ServerProcess.h"
+#include "TestSupport.h"
+
+#include "notify/DistributedNotificationCenter.h"
+#include "settings/SettingsDomain.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using tovana::test::CommandResult;
+using tovana::test::runCommand;
+
+namespace {
+
+const QString clockBundle = QStringLiteral(TOVANA_MENU_BUNDLE);
+constexpr int barChangeMs = 8000;
+
+struct Bar {
+    QString accessibleName;
+    QImage picture;
+};
+
+class PrefsInMenuBar : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.ok()) << bus.error().toStdString();
+        ASSERT_TRUE(scratch.isValid());
+        // TOVANA_KEEP_SNAPSHOTS keeps the bar's pictures to look at.
+        scratch.setAutoRemove(qEnvironmentVariableIsEmpty("TOVANA_KEEP_SNAPSHOTS"));
+        locale.set("LC_ALL", "C.UTF-8");
+
+        FirstRunSettings::writeMyDefaults(suite());
+        const tovana::Status written = suite().synchronise();
+        ASSERT_TRUE(written.ok()) << written.error().toStdString();
+
+        server = std::make_unique<tovana::test::ServerProcess>(bus, scratch.path() + u"/server.log"_s);
+        ASSERT_TRUE(server->start({u"--no-restore"_s})) << server->output().toStdString();
+        const CommandResult added = runCommand(server->environment(), {u"--add"_s, clockBundle});
+        ASSERT_EQ(added.exitCode, 0) << added.standardError.toStdString() << server->output().toStdString();
+
+        barNotifications = tovana::DistributedNotificationCenter::createOnBus(bus.address());
+        const Tovana2Services local = services();
+        const Tovana2Services onTheBus{local.clock,     *barNotifications, local.localNotifications,
+                                       local.workspace, local.bundle,      local.settings,
+                                       local.menuBar,   local.hotKeys,     local.alerts,
+                                       local.keyboard,  local.desktop,     local.sound,
+                                       local.loginItems, local.colourPanel, local.fontPanel,
+                                       local.keyRepeat};
+        prefs = std::make_unique<PrefsMenuDelegate>(onTheBus, extras);
+    }
+
+    Bar readBar(const QString& name)
+    {
+        Bar bar;
+        const CommandResult printed = runCommand(server->environment(), {u"--print-menus"_s});
+        EXPECT_EQ(printed.exitCode, 0) << printed.standardError.toStdString();
+        static const QRegularExpression nameLine(u"^  accessible name: \"(.*)\"$"_s,
+                                                 QRegularExpression::MultilineOption);
+        bar.accessibleName = nameLine.match(printed.standardOutput).captured(1);
+        const QString path = scratch.path() + u'/' + name + u".png"_s;
+        const CommandResult shot = runCommand(server->environment(), {u"--snapshot"_s, path});
+        EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+        bar.picture = QImage(path);
+        return bar;
+    }
+
+    Bar waitForBar(const QString& name, const std::function<bool(const Bar&)>& shows)
+    {
+        const QDeadlineTimer deadline(barChangeMs);
+        Bar bar = readBar(name);
+        while (!shows(bar) && !deadline.hasExpired()) {
+            QTest::qWait(100);
+            bar = readBar(name);
+        }
+        return bar;
+    }
+
+    tovana::test::ScopedTimeZone zone{"UTC"};
+    tovana::test::ScopedEnvironment locale;
+    tovana::test::PrivateBus bus;
+    QTemporaryDir scratch;
+    std::unique_ptr<tovana::test::ServerProcess> server;
+    std::unique_ptr<tovana::DistributedNotificationCenter> barNotifications;
+    MenuExtraDelegate extras{menuBar, clock, extraPath(SuiteExtras::enablerResource)};
+    std::unique_ptr<PrefsMenuDelegate> prefs;
+};
+
+// The first run's formats: "%H:%M %Z" and "%a %1d %b", the time left of the date.
+const QRegularExpression timeAndDate(u"^\\d\\d:\\d\\d UTC \\w{3} \\d{1,2} \\w{3}$"_s);
+const QRegularExpression timeOnly(u"^\\d\\d:\\d\\d UTC$"_s);
+
+TEST_F(PrefsInMenuBar, TheBarFollowsAChangeMadeInTheWindow)
+{
+    const Bar before = waitForBar(u"before"_s, [](const Bar& bar) { return timeAndDate.match(bar.accessibleName).hasMatch(); });
+    ASSERT_TRUE(timeAndDate.match(before.accessibleName).hasMatch()) << before.accessibleName.toStdString();
+    const int widthBefore = tovana::test::inkWidth(before.picture);
+    ASSERT_GT(widthBefore, 0) << "nothing is drawn in the bar";
+
+    prefs->showPanel();
+    prefs->window().bShowDate->click();
+
+    const Bar after = waitForBar(u"after"_s, [](const Bar& bar) { return timeOnly.match(bar.accessibleName).hasMatch(); });
+    EXPECT_TRUE(timeOnly.match(after.accessibleName).hasMatch()) << after.accessibleName.toStdString();
+    const int widthAfter = tovana::test::inkWidth(after.picture);
+    EXPECT_GT(widthAfter, 0);
+    EXPECT_LT(widthAfter, widthBefore) << "the date is gone from the drawing";
+    // What another process reads: the window stored the change before it
+    // was announced.
+    tovana::SettingsStore another(store.folder(), clock);
+    EXPECT_EQ(another.domain(u"com.norvane.Tovana2"_s).integer(u"MenuBarOptBits"_s), qint64(1));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// Shows the menu-bar preferences window (or the about box, or the custom
+// format sheet) of the built "Tovana 2.app", on a throw-away home with a menu
+// bar in this process, so it can be looked at without the suite running:
+//   build/tests/app/tovana_prefs_demo --tab 1
+//   build/tests/app/tovana_prefs_demo --about
+//   build/tests/app/tovana_prefs_demo --sheet
+// Nothing it changes reaches another program.
+
+#include "FakeMenuExtraServer.h"
+#include "FirstRunSettings.h"
+#include "LoginItemSource.h"
+#include "MenuExtraDelegate.h"
+#include "SuiteExtras.h"
+#include "Tovana2Services.h"
+#include "prefs/AboutPanelController.h"
+#include "prefs/PrefsMenuDelegate.h"
+#include "prefs/PrefsMenuWindow.h"
+
+#include "bundle/Bundle.h"
+#include "desktop/RecordingDesktopServices.h"
+#include "dialogs/AlertPanel.h"
+#include "hotkeys/RecordingHotKeyCenter.h"
+#include "input/KeyRepeatSettings.h"
+#include "input/KeyboardState.h"
+#include "notify/DistributedNotificationCenter.h"
+#include "notify/NotificationCenter.h"
+#include "notify/WindowCloseNotices.h"
+#include "panels/ColourPanel.h"
+#include "panels/ColourWell.h"
+#include "panels/FontPanel.h"
+#include "settings/SettingsDomain.h"
+#include "settings/SettingsStore.h"
+#include "sound/RecordingSoundService.h"
+#include "time/SystemClock.h"
+#include "workspace/Workspace.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NoLoginItems final : public LoginItemSource {
+public:
+    tovana::Result<QList<Item>> items() override { return QList<Item>(); }
+    tovana::Status remove(const Item&) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption tab(u"tab"_s, u"The tab to show: 0, 1 or 2."_s, u"tab"_s, u"0"_s);
+    const QCommandLineOption about(u"about"_s, u"Show the about box instead."_s);
+    const QCommandLineOption sheet(u"sheet"_s, u"Open the custom time format sheet."_s);
+    const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
+    const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
+    const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open});
+    options.process(app);
+
+    tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
+    store.setStandardName(u"com.norvane.Tovana2"_s);
+    const tovana::Result<tovana::Bundle> bundle = tovana::Bundle::atPath(QStringLiteral(TOVANA_MAIN_APPLICATION_BUNDLE));
+    if (!bundle) {
+        qWarning("%s", qPrintable(bundle.error()));
+        return 1;
+    }
+    // The settings of the application's first run.
+    FirstRunSettings::writeMyDefaults(store.standard());
+
+    FakeMenuExtraServer menuBar;
+    menuBar.loaded = {SuiteExtras::clockIdentifier, SuiteExtras::switcherIdentifier};
+    tovana::SystemClock& clock = tovana::SystemClock::system();
+    const std::unique_ptr<tovana::DistributedNotificationCenter> notifications =
+        tovana::DistributedNotificationCenter::createInProcess();
+    tovana::NotificationCenter localNotifications;
+    const tovana::WindowCloseNotices windowCloses(localNotifications);
+    const std::unique_ptr<tovana::Workspace> workspace =
+        tovana::Workspace::createOnBus(u"unix:path=/nonexistent/tovana-demo-bus"_s);
+    tovana::RecordingHotKeyCenter hotKeys;
+    tovana::RecordingDesktopServices desktop;
+    tovana::RecordingSoundService sound(clock);
+    NoLoginItems loginItems;
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
+                                   *bundle,      store,          menuBar,            hotKeys,
+                                   tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
+                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system()};
+    MenuExtraDelegate extras(menuBar, clock, QString());
+
+    if (options.isSet(about)) {
+        AboutPanelController panel(*bundle, clock);
+        panel.setShowsScroller(false);
+        panel.showPanel();
+        return app.exec();
+    }
+    PrefsMenuDelegate prefs(services, extras);
+    prefs.window().theTabs->setCurrentIndex(options.value(tab).toInt());
+    prefs.showPanel();
+    if (options.isSet(sheet)) {
+        QTimer::singleShot(300, &prefs, [&] {
+            QComboBox* popUp = prefs.window().timeFormat;
+            popUp->setCurrentIndex(popUp->count() - 1);
+            prefs.SetMenuBarOptions(popUp);
+        });
+    }
+    if (options.isSet(open)) {
+        QTimer::singleShot(300, &prefs, [&] {
+            const QString list = options.value(open);
+            PrefsMenuWindow& window = prefs.window();
+            (list == u"date"_s ? window.dateFormat : list == u"time"_s ? window.timeFormat : window.timeLocFormat)
+                ->showPopup();
+        });
+    }
+    if (options.isSet(fonts))
+        QTimer::singleShot(300, &prefs, [&] { prefs.window().dateFontButton->click(); });
+    if (options.isSet(colours))
+        QTimer::singleShot(300, &prefs, [&] { prefs.window().ColorTimeBar->click(); });
+    return app.exec();
+}
