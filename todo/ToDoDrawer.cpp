@@ -1,14 +1,13 @@
 #include "ToDoDrawer.h"
 
+#include "kelDragFileTextField.h"
+
 #include <QComboBox>
-#include <QDropEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using namespace ToDoFields;
@@ -45,7 +44,7 @@ ToDoDrawer::ToDoDrawer(QWidget* parent) : QWidget(parent)
     m_notes = new QPlainTextEdit(this);
     m_notes->setObjectName(u"oNotes"_s);
     m_notes->setTabChangesFocus(true);
-    m_url = new QLineEdit(this);
+    m_url = new kelDragFileTextField(this);
     m_url->setObjectName(u"oURL"_s);
     m_url->setPlaceholderText(u"https://, mailto: or a file"_s);
     m_launch = new QPushButton(u"Open"_s, this);
@@ -76,8 +75,16 @@ ToDoDrawer::ToDoDrawer(QWidget* parent) : QWidget(parent)
     for (QObject* field : {static_cast<QObject*>(m_summary), static_cast<QObject*>(m_notes),
                            static_cast<QObject*>(m_url)})
         field->installEventFilter(this);
-    m_url->setAcceptDrops(true);
     connect(m_url, &QLineEdit::returnPressed, this, [this] { commitText(m_url); });
+    // A drop only fills the field and the record: the list is written with
+    // the next change.
+    connect(m_url, &kelDragFileTextField::addressDropped, this, [this] {
+        if (m_showing || !m_url->isEnabled())
+            return;
+        m_shownAddress = m_url->text();
+        m_launch->setEnabled(!m_shownAddress.isEmpty());
+        emit edited(Field::DroppedAddress, m_shownAddress);
+    });
     connect(m_launch, &QPushButton::clicked, this, [this] { emit testURL(m_url->text()); });
     const auto popupEdit = [this](QComboBox* popup, Field field, bool byTag) {
         connect(popup, &QComboBox::activated, this, [this, popup, field, byTag](int index) {
@@ -173,23 +180,5 @@ bool ToDoDrawer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut)
         commitText(watched);
-    if (watched == m_url && event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QMimeData* data = drop->mimeData();
-        QString text;
-        if (data->hasUrls() && !data->urls().isEmpty())
-            text = data->urls().constFirst().isLocalFile() ? data->urls().constFirst().toLocalFile()
-                                                           : data->urls().constFirst().toString();
-        else if (data->hasText())
-            text = data->text().trimmed();
-        if (!text.isEmpty() && m_url->isEnabled()) {
-            m_url->setText(text);
-            m_shownAddress = text;
-            m_launch->setEnabled(true);
-            emit edited(Field::DroppedAddress, text);
-        }
-        drop->acceptProposedAction();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,12 +7,13 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
+class kelDragFileTextField;
 class QPlainTextEdit;
 class QPushButton;
 
 // The details drawer beside the outline: the selected item's summary,
-// notes, address (with a button that opens it), priority, sequence, status
+// notes, address (a field that takes a dropped file or web address, with a
+// button that opens it), priority, sequence, status
 // and class, and its due or completion date. A field is committed when it
 // loses the focus (a popup when an item is chosen), and only then does
 // edited() follow; show() never emits it.
@@ -33,7 +34,7 @@ public:
 
     QPlainTextEdit* oSummary() const { return m_summary; }
     QPlainTextEdit* oNotes() const { return m_notes; }
-    QLineEdit* oURL() const { return m_url; }
+    kelDragFileTextField* oURL() const { return m_url; }
     QPushButton* launchButton() const { return m_launch; }
     QComboBox* oPriority() const { return m_priority; }
     QComboBox* oSequence() const { return m_sequence; }
@@ -55,7 +56,7 @@ private:
 
     QPlainTextEdit* m_summary;
     QPlainTextEdit* m_notes;
-    QLineEdit* m_url;
+    kelDragFileTextField* m_url;
     QPushButton* m_launch;
     QComboBox* m_priority;
     QComboBox* m_sequence;

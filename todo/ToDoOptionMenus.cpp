@@ -13,6 +13,7 @@
 
 #include "myCalView.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QToolBar>
@@ -122,6 +123,21 @@ void todoWinController::setupMenus()
     m_prefsMenu->addSeparator();
     connect(m_prefsMenu->addAction(u"New List"_s), &QAction::triggered, m_document, &ToDoDocument::newTodoList);
     connect(m_prefsMenu->addAction(u"Open…"_s), &QAction::triggered, m_document, &ToDoDocument::vCalOpen);
+    QMenu* recent = m_prefsMenu->addMenu(u"Open Recent"_s);
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        // From the list alone: a file is looked at when it is chosen, so a
+        // folder on a slow or lost mount cannot hold the menu up.
+        for (const QString& path : m_document->recentFiles().paths()) {
+            QAction* action = recent->addAction(QFileInfo(path).completeBaseName());
+            action->setToolTip(path);
+            connect(action, &QAction::triggered, m_document, [this, path] { m_document->openRecent(path); });
+        }
+        if (!recent->isEmpty())
+            recent->addSeparator();
+        connect(recent->addAction(u"Clear Menu"_s), &QAction::triggered, m_document,
+                [this] { m_document->recentFiles().clearRecent(); });
+    });
     connect(m_prefsMenu->addAction(u"Save As…"_s), &QAction::triggered, m_document, &ToDoDocument::SaveAsCalList);
     connect(m_prefsMenu->addAction(u"Print…"_s), &QAction::triggered, this, &todoWinController::printDocument);
 

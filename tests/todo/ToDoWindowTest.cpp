@@ -7,6 +7,7 @@
 #include "ToDoCalendarActions.h"
 #include "ToDoColumns.h"
 #include "ToDoDrawer.h"
+#include "kelDragFileTextField.h"
 #include "myCalView.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
@@ -238,6 +240,24 @@ TEST_F(ToDoWindow, TheDrawerShowsAndStoresTheSelectedItem)
     outline().clearSelection();
     EXPECT_FALSE(drawer.oNotes()->isEnabled());
     EXPECT_TRUE(drawer.oNotes()->toPlainText().isEmpty());
+}
+
+TEST_F(ToDoWindow, AFileDroppedOnTheAddressFieldIsStoredAsAFileAddressWithTheNextWrite)
+{
+    controller().toggleDrawer();
+    select(u"Water the plants"_s);
+    const QByteArray before = fileBytes(listPath);
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(u"/home/ann/watering plan.txt"_s)});
+    ASSERT_TRUE(controller().drawer()->oURL()->performDragOperation(&drop));
+    EXPECT_TRUE(controller().drawer()->launchButton()->isEnabled());
+    EXPECT_EQ(fileBytes(listPath), before) << "a drop alone writes nothing";
+    const ToDoItemRecord& record = *toDoData(node(u"Water the plants"_s).get())->details();
+    EXPECT_EQ(record.value(u"URL"), u"VALUE=URI:file://localhost/home/ann/watering plan.txt"_s);
+
+    controller().drawer()->oNotes()->setPlainText(u"Twice a week"_s);
+    commit(controller().drawer()->oNotes());
+    EXPECT_TRUE(fileBytes(listPath).contains("file://localhost/home/ann/watering plan.txt"));
 }
 
 TEST_F(ToDoWindow, OpeningAnAddressFollowsTheDesktopsRules)
