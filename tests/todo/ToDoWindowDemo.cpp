@@ -1,5 +1,5 @@
 // The to-do window on a list of the user's choice, for looking at it:
-//   tovana_todo_window_demo [--flags 0xD00] [--drawer] [--select 2] LIST.ics
+//   tovana_todo_window_demo [--flags 0xD00] [--drawer] [--select 2] [--menu] LIST.ics
 // The list is copied into a throw-away home first, so nothing the window
 // writes reaches the original. Panels, alerts and the desktop are fakes.
 #include "DeletableOutlineView.h"
@@ -23,6 +23,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv)
     const QCommandLineOption flagsOption(u"flags"_s, u"The option bits (0xD00)."_s, u"N"_s, u"0xD00"_s);
     const QCommandLineOption drawerOption(u"drawer"_s, u"Open the details drawer."_s);
     const QCommandLineOption selectOption(u"select"_s, u"Select this row (none)."_s, u"N"_s);
-    parser.addOptions({flagsOption, drawerOption, selectOption});
+    const QCommandLineOption menuOption(u"menu"_s, u"Open the options menu."_s);
+    parser.addOptions({flagsOption, drawerOption, selectOption, menuOption});
     parser.addPositionalArgument(u"list"_s, u"The to-do list (an .ics file)."_s);
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -81,6 +83,10 @@ int main(int argc, char** argv)
         }
         if (parser.isSet(drawerOption) && !controller.drawerOpen())
             controller.toggleDrawer();
+        if (parser.isSet(menuOption)) {
+            controller.validateMenu(*controller.PrefsMenu());
+            controller.PrefsMenu()->popup(controller.window()->mapToGlobal(QPoint(380, 40)));
+        }
     });
     return app.exec();
 }
