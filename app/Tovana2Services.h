@@ -4,6 +4,7 @@ class LoginItemSource;
 class MenuExtraServer;
 
 namespace tovana {
+class AddressBook;
 class AlertPanel;
 class Bundle;
 class Clock;
@@ -15,6 +16,7 @@ class HotKeyCenter;
 class KeyboardState;
 class KeyRepeatSettings;
 class NotificationCenter;
+class PrintService;
 class SettingsStore;
 class SoundService;
 class Workspace;
@@ -46,6 +48,10 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The calendar's birthdays.
+    tovana::AddressBook& addressBook;
+    // The one page setting of the process, its dialogs and printing.
+    tovana::PrintService& printing;
     // The colour and font panels every pane shares.
     tovana::ColourPanel& colourPanel;
     tovana::FontPanel& fontPanel;
