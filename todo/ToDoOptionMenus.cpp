@@ -9,6 +9,7 @@
 #include "ToDoDocument.h"
 #include "ToDoLog.h"
 #include "ToDoPictures.h"
+#include "ToolbarItemDictionary.h"
 #include "VeskMenu.h"
 
 #include "myCalView.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
-#include <QToolBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -241,61 +241,157 @@ bool todoWinController::deleteEnabled() const
 
 void todoWinController::SetupToolBarItems()
 {
+    m_toolbarItems = new ToolbarItemDictionary(this);
     const auto label = [this](const QString& key) {
         return m_bundle.localizedString(key, key, u"LocalizableVesk"_s);
     };
-    const auto item = [this](const QString& identifier, const QString& text, const QString& picture,
-                             const QString& tip, auto slot) {
-        auto* action = new QAction(text, m_window);
-        action->setObjectName(identifier);
-        const QImage image = loadToDoPicture(m_bundle, picture);
-        if (!image.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(image)));
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, slot);
-        m_toolbarItems.insert(identifier, action);
-        return action;
+    struct Prototype {
+        QString identifier;
+        QString label;
+        QString picture;
+        QString tip;
+        std::function<void()> action;
     };
-    item(u"Today"_s, label(u"Today"_s), u"Today"_s, label(u"Tip: Today"_s), &todoWinController::Today);
-    item(u"Next"_s, label(u"Next"_s), u"forward"_s, label(u"Tip: Next Month"_s), &todoWinController::nextMonth);
-    item(u"Prev"_s, label(u"Prev"_s), u"back"_s, label(u"Tip: Previous Month"_s), &todoWinController::prevMonth);
-    item(u"Calculator"_s, label(u"Calculator"_s), u"Calculator"_s, label(u"Tip: Start Tovana Calculator"_s),
-         &todoWinController::TovanaCalculator);
-    item(u"Help"_s, label(u"Help"_s), u"HelpIcon"_s, label(u"Tip: Show Help"_s), &todoWinController::TovanaHelp);
-    item(u"Delete"_s, label(u"Delete"_s), u"ToDo_Remove"_s, u"Delete selected to do item(s)"_s,
-         &todoWinController::deleteSelections);
-    item(u"Add"_s, label(u"Add"_s), u"ToDo_Add"_s, u"Add new To do item"_s, &todoWinController::addLeaf);
-    item(u"Details"_s, label(u"Details"_s), u"Details"_s, u"Show details of selected To Do item"_s,
-         &todoWinController::toggleDrawer);
-    item(u"Print"_s, u"Print"_s, u"Print"_s, u"Print the list"_s, &todoWinController::printDocument);
+    const Prototype prototypes[] = {
+        {u"Today"_s, label(u"Today"_s), u"Today"_s, label(u"Tip: Today"_s), [this] { Today(); }},
+        {u"Next"_s, label(u"Next"_s), u"forward"_s, label(u"Tip: Next Month"_s), [this] { nextMonth(); }},
+        {u"Prev"_s, label(u"Prev"_s), u"back"_s, label(u"Tip: Previous Month"_s), [this] { prevMonth(); }},
+        {u"Calculator"_s, label(u"Calculator"_s), u"Calculator"_s, label(u"Tip: Start Tovana Calculator"_s),
+         [this] { TovanaCalculator(); }},
+        {u"Help"_s, label(u"Help"_s), u"HelpIcon"_s, label(u"Tip: Show Help"_s), [this] { TovanaHelp(); }},
+        {u"Delete"_s, label(u"Delete"_s), u"ToDo_Remove"_s, u"Delete selected to do item(s)"_s,
+         [this] { deleteSelections(); }},
+        {u"Add"_s, label(u"Add"_s), u"ToDo_Add"_s, u"Add new To do item"_s, [this] { addLeaf(); }},
+        {u"Details"_s, label(u"Details"_s), u"Details"_s, u"Show details of selected To Do item"_s,
+         [this] { toggleDrawer(); }},
+    };
+    for (const Prototype& prototype : prototypes) {
+        ToolbarItemDescription description;
+        description.identifier = prototype.identifier;
+        description.label = prototype.label;
+        description.paletteLabel = prototype.label;
+        description.toolTip = prototype.tip;
+        description.target = this;
+        description.setContent = &ToolbarItem::setImage;
+        description.content = QIcon(QPixmap::fromImage(loadToDoPicture(m_bundle, prototype.picture)));
+        addToolbarItem(*m_toolbarItems, description);
+        m_toolbarActions.insert(prototype.identifier, prototype.action);
+    }
 
-    const auto spacer = [this] {
-        auto* space = new QWidget(m_toolbar);
-        space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_toolbar->addWidget(space);
-    };
-    for (const QString& identifier : {u"Delete"_s, u"Add"_s, u"Details"_s, u"Print"_s, u"Help"_s})
-        m_toolbar->addAction(m_toolbarItems.value(identifier));
-    spacer();
-    m_toolbar->addAction(m_toolbarItems.value(u"Calculator"_s));
-    spacer();
-    m_toolbar->addSeparator();
-    m_prefsPopUp = new QToolButton(m_toolbar);
+    // The options popup stands in the toolbar; in a text-only toolbar its
+    // menu, without the popup's own title item, under "Preferences".
+    m_prefsPopUp = new QToolButton(m_window);
     m_prefsPopUp->setObjectName(u"PrefsPopUpMenu"_s);
     m_prefsPopUp->setText(u"Options"_s);
     m_prefsPopUp->setToolTip(u"Set preferences for to do and to do's calendar"_s);
-    m_prefsPopUp->setIcon(QIcon::fromTheme(u"preferences-system"_s));
     m_prefsPopUp->setMenu(m_prefsMenu);
     m_prefsPopUp->setPopupMode(QToolButton::InstantPopup);
-    m_prefsPopUp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* preferences = m_toolbar->addWidget(m_prefsPopUp);
-    preferences->setObjectName(u"Preferences"_s);
-    m_toolbarItems.insert(u"Preferences"_s, preferences);
+    m_prefsPopUp->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_prefsPopUp->adjustSize();
+    ToolbarItemDescription preferences;
+    preferences.identifier = u"Preferences"_s;
+    preferences.paletteLabel = u"Preferences"_s;
+    preferences.toolTip = m_prefsPopUp->toolTip();
+    preferences.target = this;
+    ToolbarItem* item = addToolbarItem(*m_toolbarItems, preferences);
+    item->setSharedView(m_prefsPopUp);
+    auto* form = new QAction(u"Preferences"_s, item);
+    form->setMenu(m_prefsMenu);
+    item->setMenuFormRepresentation(form);
+
+    m_toolbar->setAllowsUserCustomization(true);
+    m_toolbar->setDisplayMode(WindowToolbar::DisplayMode::IconAndLabel);
+    connect(m_toolbar, &WindowToolbar::printItemTriggered, this, [this] { printDocument(); });
+    m_toolbar->setAutosavesConfiguration(m_services.suiteSettings);
     validateToolbar();
+}
+
+QStringList todoWinController::toolbarDefaultItemIdentifiers() const
+{
+    return {u"Delete"_s,
+            u"Add"_s,
+            u"Details"_s,
+            WindowToolbar::printIdentifier,
+            u"Help"_s,
+            WindowToolbar::flexibleSpaceIdentifier,
+            u"Calculator"_s,
+            WindowToolbar::flexibleSpaceIdentifier,
+            WindowToolbar::separatorIdentifier,
+            u"Preferences"_s,
+            WindowToolbar::customizeIdentifier};
+}
+
+QStringList todoWinController::toolbarAllowedItemIdentifiers() const
+{
+    return {u"Prev"_s,
+            u"Today"_s,
+            u"Next"_s,
+            u"Calculator"_s,
+            u"Help"_s,
+            u"Delete"_s,
+            u"Add"_s,
+            u"Details"_s,
+            u"Preferences"_s,
+            WindowToolbar::flexibleSpaceIdentifier,
+            WindowToolbar::separatorIdentifier,
+            WindowToolbar::spaceIdentifier,
+            WindowToolbar::printIdentifier,
+            WindowToolbar::customizeIdentifier};
+}
+
+ToolbarItem* todoWinController::toolbarItemForIdentifier(const QString& identifier, QObject* parent)
+{
+    const ToolbarItem* prototype = m_toolbarItems ? m_toolbarItems->item(identifier) : nullptr;
+    if (!prototype)
+        return nullptr;
+    auto* item = new ToolbarItem(identifier, parent);
+    item->setLabel(prototype->label());
+    item->setPaletteLabel(prototype->paletteLabel());
+    if (QWidget* view = prototype->view()) {
+        item->setSharedView(view);
+        view->setMinimumSize(view->sizeHint());
+        view->setMaximumSize(view->sizeHint());
+    } else {
+        item->setIcon(prototype->icon());
+    }
+    item->setToolTip(prototype->toolTip());
+    item->setTarget(prototype->target());
+    if (const auto action = m_toolbarActions.find(identifier); action != m_toolbarActions.end())
+        connect(item, &QAction::triggered, this, [run = *action] { run(); });
+    if (const QAction* form = prototype->menuFormRepresentation()) {
+        auto* copy = new QAction(form->text(), item);
+        copy->setMenu(form->menu());
+        item->setMenuFormRepresentation(copy);
+    }
+    return item;
+}
+
+void todoWinController::toolbarWillAddItem(ToolbarItem& item)
+{
+    if (item.identifier() != WindowToolbar::printIdentifier)
+        return;
+    if (item.icon().isNull())
+        item.setIcon(QIcon(QPixmap::fromImage(loadToDoPicture(m_bundle, u"Print"_s))));
+    item.setToolTip(u"Print the list"_s);
+    item.setTarget(this);
+}
+
+bool todoWinController::validateToolbarItem(const ToolbarItem& item) const
+{
+    if (!m_window->isActiveWindow())
+        return item.identifier() == u"Preferences"_s;
+    if (item.identifier() == u"Delete"_s)
+        return deleteEnabled();
+    return true;
+}
+
+ToolbarItem* todoWinController::toolbarItem(const QString& identifier) const
+{
+    return m_toolbar ? m_toolbar->item(identifier) : nullptr;
 }
 
 void todoWinController::validateToolbar()
 {
-    if (QAction* remove = m_toolbarItems.value(u"Delete"_s))
-        remove->setEnabled(deleteEnabled());
+    if (m_toolbar)
+        m_toolbar->validateVisibleItems();
 }

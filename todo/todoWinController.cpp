@@ -32,7 +32,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
-#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -123,8 +122,13 @@ void TovanaTodoCustomWindow::closeEvent(QCloseEvent* event)
 
 void TovanaTodoCustomWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_controller.windowDidResignKey();
+    if (event->type() == QEvent::ActivationChange) {
+        // The toolbar's items work only while the window is key.
+        if (WindowToolbar* toolbar = m_controller.toolbar())
+            toolbar->validateVisibleItems();
+        if (!isActiveWindow())
+            m_controller.windowDidResignKey();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -204,9 +208,7 @@ void todoWinController::buildWindow()
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolbar = new QToolBar(u"To do ToolBar"_s, m_window);
-    m_toolbar->setObjectName(u"To do ToolBar"_s);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar = new WindowToolbar(toolbarIdentifier, *this, m_window);
     m_toolbar->setIconSize(QSize(24, 24));
     layout->addWidget(m_toolbar);
 

@@ -4,6 +4,8 @@
 #include "ToDoPrefs.h"
 #include "ToDoServices.h"
 
+#include "WindowToolbar.h"
+
 #include "bundle/Bundle.h"
 #include "input/KeyTranslation.h"
 
@@ -13,14 +15,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class DeletableOutlineView;
 class QAction;
 class QMenu;
 class QSplitter;
-class QToolBar;
 class QToolButton;
+class ToolbarItemDictionary;
 class ToDoCalendarActions;
 class ToDoDocument;
 class ToDoDrawer;
@@ -66,10 +69,11 @@ private:
 //
 // The window's options are the four settings of ToDoPrefs; every change of
 // them through the menus is written at once. Main thread only.
-class todoWinController : public QObject {
+class todoWinController : public QObject, private ToolbarDelegate {
     Q_OBJECT
 
 public:
+    static inline const QString toolbarIdentifier = QStringLiteral("To do ToolBar");
     // Menu-item tags of the options popup's submenus.
     static constexpr int iconMenuTag = -5;
     static constexpr int calendarMenuTag = -6;
@@ -89,11 +93,12 @@ public:
     myCalView* calView() const { return m_calView; }
     ToDoCalendarActions& calendarActions() const { return *m_calendar; }
     QSplitter* splitter() const { return m_splitter; }
-    QToolBar* toolbar() const { return m_toolbar; }
+    WindowToolbar* toolbar() const { return m_toolbar; }
     QMenu* PrefsMenu() const { return m_prefsMenu; }
     QMenu* iconMenu() const { return m_iconMenu; }
-    // The toolbar's items by identifier ("Delete", "Add", "Details", ...).
-    QAction* toolbarItem(const QString& identifier) const { return m_toolbarItems.value(identifier); }
+    // The toolbar's placed item of that identifier ("Delete", "Add",
+    // "Details", ...), or null.
+    ToolbarItem* toolbarItem(const QString& identifier) const;
 
     const ToDoPrefs& prefs() const { return m_prefs; }
     int PrefsFlag() const { return m_prefs.PrefsFlag; }
@@ -174,6 +179,12 @@ private:
     QMenu* MakeICONMenu();
     void SetupToolBarItems();
     void validateToolbar();
+    // The toolbar's delegate.
+    QStringList toolbarDefaultItemIdentifiers() const override;
+    QStringList toolbarAllowedItemIdentifiers() const override;
+    ToolbarItem* toolbarItemForIdentifier(const QString& identifier, QObject* parent) override;
+    void toolbarWillAddItem(ToolbarItem& item) override;
+    bool validateToolbarItem(const ToolbarItem& item) const override;
     void showColumnHeaders(bool shown);
     void beep();
 
@@ -193,10 +204,11 @@ private:
     myCalView* m_calView = nullptr;
     ToDoCalendarActions* m_calendar = nullptr;
     QSplitter* m_splitter = nullptr;
-    QToolBar* m_toolbar = nullptr;
+    WindowToolbar* m_toolbar = nullptr;
+    ToolbarItemDictionary* m_toolbarItems = nullptr; // child: the prototypes
     QToolButton* m_prefsPopUp = nullptr;
     QMenu* m_prefsMenu = nullptr;
     QMenu* m_iconMenu = nullptr;
-    QHash<QString, QAction*> m_toolbarItems;
+    QHash<QString, std::function<void()>> m_toolbarActions;
     int m_sheets = 0;
 };

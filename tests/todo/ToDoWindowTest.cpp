@@ -435,10 +435,37 @@ TEST_F(ToDoWindow, GroupingReloadsWithOneGroupPerFileAndDeleteIsOffForAGroup)
     const TreeNodePtr home = root().firstChild();
     EXPECT_EQ(toDoData(home.get())->name(), u"Home"_s);
     EXPECT_EQ(home->numberOfChildren(), 4);
+    controller().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller().window(), 1000));
+    ASSERT_TRUE(controller().toolbarItem(u"Delete"_s));
     outline().selectItems({home}, false);
     EXPECT_FALSE(controller().toolbarItem(u"Delete"_s)->isEnabled());
     outline().selectItems({home->firstChild()}, false);
     EXPECT_TRUE(controller().toolbarItem(u"Delete"_s)->isEnabled());
+    EXPECT_TRUE(controller().toolbarItem(u"Add"_s)->isEnabled());
+}
+
+TEST_F(ToDoWindow, TheToolbarHoldsItsDefaultItemsWhichWorkOnlyInTheKeyWindow)
+{
+    EXPECT_EQ(controller().toolbar()->itemIdentifiers(),
+              (QStringList{u"Delete"_s, u"Add"_s, u"Details"_s, WindowToolbar::printIdentifier, u"Help"_s,
+                           WindowToolbar::flexibleSpaceIdentifier, u"Calculator"_s,
+                           WindowToolbar::flexibleSpaceIdentifier, WindowToolbar::separatorIdentifier,
+                           u"Preferences"_s, WindowToolbar::customizeIdentifier}));
+    controller().window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller().window(), 1000));
+    controller().toolbar()->validateVisibleItems();
+    EXPECT_TRUE(controller().toolbarItem(u"Details"_s)->isEnabled());
+    controller().toolbarItem(u"Details"_s)->trigger();
+    EXPECT_TRUE(controller().drawerOpen());
+
+    // Another window in front: only the options stay.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 1000));
+    EXPECT_FALSE(controller().toolbarItem(u"Details"_s)->isEnabled());
+    EXPECT_TRUE(controller().toolbarItem(u"Preferences"_s)->isEnabled());
 }
 
 TEST_F(ToDoWindow, BuildingAndCheckingTheMenusStartsNothing)
