@@ -2,23 +2,22 @@
 
 #include "ToDoLog.h"
 
+#include "TovanaPrefs.h"
+
 #include "settings/SettingsDomain.h"
 
-#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A number stored as an integer or a real (which another writer may have
-// made of it); anything else gives the fallback.
+// A number, stored as whatever kind its writer chose (AppPrefInteger);
+// anything else, and a number no int holds, gives the fallback.
 int numberOr(const tovana::SettingsDomain& suite, const QString& key, int fallback)
 {
-    if (const std::optional<qint64> n = suite.integer(key))
-        return int(*n);
-    if (const std::optional<double> x = suite.real(key); x && std::isfinite(*x) && std::abs(*x) < 1e9)
-        return int(*x);
-    return fallback;
+    const std::optional<qint64> n = AppPrefInteger(key, suite);
+    return n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max() ? int(*n) : fallback;
 }
 
 void synchronise(tovana::SettingsDomain& suite)

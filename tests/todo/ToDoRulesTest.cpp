@@ -395,8 +395,9 @@ TEST(ToDoPrefs, MissingOrOddSettingsGiveTheDefaultsAndWritesReachAnotherReader)
     tovana::SettingsDomain& suite = store.domain(u"com.norvane.Tovana2"_s);
     suite.setValue(ToDoPrefs::iconKey, u"four"_s);
     suite.setValue(ToDoPrefs::sortKey, 2.0);
+    suite.setValue(ToDoPrefs::flagKey, 1e12);
     const ToDoPrefs read = ToDoPrefs::loadPrefs(suite);
-    EXPECT_EQ(read.PrefsFlag, 0xD00);
+    EXPECT_EQ(read.PrefsFlag, 0xD00) << "a number no option bits are made of";
     EXPECT_EQ(read.PrefsICON, 1) << "a text is no number";
     EXPECT_EQ(read.sortType, 2) << "a real is taken as its whole number";
     EXPECT_EQ(ToDoPrefs::loadCalendarPicture(suite), 0);
