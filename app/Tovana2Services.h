@@ -7,6 +7,7 @@ namespace tovana {
 class AddressBook;
 class AlertPanel;
 class Bundle;
+class Clipboard;
 class Clock;
 class ColourPanel;
 class DesktopServices;
@@ -19,6 +20,7 @@ class NotificationCenter;
 class PrintService;
 class SettingsStore;
 class SoundService;
+class StatusNotifier;
 class Workspace;
 } // namespace tovana
 
@@ -57,4 +59,8 @@ struct Tovana2Services {
     tovana::FontPanel& fontPanel;
     // The desktop's key repeat, which the panes' tables search as long as.
     const tovana::KeyRepeatSettings& keyRepeat;
+    // The calculator's copy and paste.
+    tovana::Clipboard& clipboard;
+    // Status items beside the menu bar's own (the calculator's icon).
+    tovana::StatusNotifier& statusNotifier;
 };

@@ -424,12 +424,12 @@ void todoWinController::cut()
 
 void todoWinController::paste()
 {
-    const std::optional<QString> text = m_services.clipboard.text();
-    if (!text || text->isEmpty()) {
+    const QString text = m_services.clipboard.text();
+    if (text.isEmpty()) {
         beep();
         return;
     }
-    if (const TreeNodePtr node = m_model->pasteText(*text, selectedNodes()))
+    if (const TreeNodePtr node = m_model->pasteText(text, selectedNodes()))
         m_outline->selectItems({node}, false);
 }
 

@@ -18,10 +18,18 @@ namespace tovana {
 
 namespace {
 
-// None without a graphical session (a command-line program).
 QClipboard* applicationClipboard()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+QString plainText(QClipboard::Mode mode)
+{
+    QClipboard* clipboard = applicationClipboard();
+    if (!clipboard || (mode == QClipboard::Selection && !clipboard->supportsSelection()))
+        return {};
+    const QMimeData* data = clipboard->mimeData(mode);
+    return data && data->hasText() ? data->text() : QString();
 }
 
 class ApplicationClipboard final : public Clipboard {
@@ -40,14 +48,8 @@ public:
         clipboard->setMimeData(data, QClipboard::Clipboard);
     }
 
-    std::optional<QString> text() const override
-    {
-        const QClipboard* clipboard = applicationClipboard();
-        const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-        if (!data || !data->hasText())
-            return std::nullopt;
-        return data->text();
-    }
+    QString text() const override { return plainText(QClipboard::Clipboard); }
+    QString selectionText() const override { return plainText(QClipboard::Selection); }
 };
 
 } // namespace

@@ -6,8 +6,9 @@
 
 namespace tovana {
 
-// A clipboard for tests: every text put on it, in order, and what it holds
-// now (a test sets held to none for a clipboard with only a picture).
+// A clipboard for tests: every text put on it, in order. It holds what was
+// put on it last (or what the test puts in `held`, as another program
+// would), and the selection the test sets.
 class RecordingClipboard final : public Clipboard {
 public:
     void setText(const QString& text) override
@@ -15,10 +16,12 @@ public:
         texts.append(text);
         held = text;
     }
-    std::optional<QString> text() const override { return held; }
+    QString text() const override { return held; }
+    QString selectionText() const override { return selection; }
 
     QStringList texts;
-    std::optional<QString> held;
+    QString held;
+    QString selection;
 };
 
 } // namespace tovana

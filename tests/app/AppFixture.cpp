@@ -94,7 +94,8 @@ Tovana2Services AppHarness::services()
 {
     return {clock,      *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar,    hotKeys,        alerts,             keyboard,   desktop,            sound,
-            loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat};
+            loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat,
+            clipboard,  statusNotifier};
 }
 
 ApplicationController& AppHarness::controller()

@@ -10,6 +10,7 @@
 
 #include "bundle/Bundle.h"
 #include "contacts/RecordingAddressBook.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -23,6 +24,7 @@
 #include "panels/FontPanel.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/VirtualClock.h"
 #include "workspace/Workspace.h"
 
@@ -137,6 +139,8 @@ public:
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;
     tovana::WindowCloseNotices windowCloses{localNotifications};
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

@@ -65,7 +65,8 @@ protected:
                                        local.menuBar,   local.hotKeys,     local.alerts,
                                        local.keyboard,  local.desktop,     local.sound,
                                        local.loginItems, local.addressBook, local.printing,
-                                       local.colourPanel, local.fontPanel, local.keyRepeat};
+                                       local.colourPanel, local.fontPanel, local.keyRepeat,
+                                       local.clipboard,  local.statusNotifier};
         prefs = std::make_unique<PrefsMenuDelegate>(onTheBus, extras);
     }
 

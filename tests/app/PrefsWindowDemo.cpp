@@ -18,6 +18,7 @@
 
 #include "bundle/Bundle.h"
 #include "contacts/RecordingAddressBook.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -33,6 +34,7 @@
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
@@ -102,11 +104,13 @@ int main(int argc, char** argv)
     tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
-                                   fontPanel,    tovana::KeyRepeatSettings::system()};
+                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {

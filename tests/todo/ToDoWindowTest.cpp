@@ -175,7 +175,7 @@ TEST_F(ToDoWindow, PastesAndDropsAreWrittenLikeEdits)
     const QByteArray written = fileBytes(listPath);
     EXPECT_LT(written.indexOf("SUMMARY:Fix the gate"), written.indexOf("SUMMARY:Call the plumber"));
 
-    fakes.clipboard.held.reset();
+    fakes.clipboard.held.clear();
     controller().paste();
     EXPECT_EQ(sound.beeps().size(), 1) << "nothing to paste";
 }
