@@ -13,6 +13,7 @@
 #include "VeskMenu.h"
 
 #include "OptionKey.h"
+#include "menubar/MenuExtraView.h"
 #include "myCalView.h"
 
 #include "clipboard/Clipboard.h"
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <QUrl>
@@ -280,8 +282,26 @@ void todoWinController::buildWindow()
 
 // --- Showing and hiding -----------------------------------------------------
 
+void todoWinController::placeUnderTheBar()
+{
+    if (m_placed || !m_extra || !m_extra->view() || !m_extra->view()->isVisible())
+        return;
+    // The first showing opens under the item in the bar, inside the screen.
+    QWidget* item = m_extra->view();
+    const QRect screen = item->screen() ? item->screen()->availableGeometry() : QRect();
+    QPoint at = item->mapToGlobal(QPoint(item->width() / 2, item->height() + 2)) - QPoint(m_window->width() / 2, 0);
+    if (screen.isValid()) {
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - m_window->width())));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - m_window->height())));
+    }
+    m_window->move(at);
+    m_placed = true;
+}
+
 void todoWinController::fadeInWindow()
 {
+    if (!m_window->isVisible())
+        placeUnderTheBar();
     const std::chrono::milliseconds period(fadeStepMs);
     if (m_window->isVisible())
         m_fader->fadeIn(shownOpacity, shownOpacity, shownOpacity / fadeSteps, period);

@@ -175,6 +175,7 @@ public:
 
 private:
     void buildWindow();
+    void placeUnderTheBar();
     void setupMenus();
     QMenu* MakeICONMenu();
     void SetupToolBarItems();
@@ -211,4 +212,5 @@ private:
     QMenu* m_iconMenu = nullptr;
     QHash<QString, std::function<void()>> m_toolbarActions;
     int m_sheets = 0;
+    bool m_placed = false;
 };
