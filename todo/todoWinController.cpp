@@ -11,6 +11,7 @@
 #include "ToDoRequests.h"
 #include "ToDoSplit.h"
 #include "VeskMenu.h"
+#include "WindowFrameString.h"
 
 #include "OptionKey.h"
 #include "menubar/MenuExtraView.h"
@@ -21,6 +22,7 @@
 #include "dialogs/AlertPanel.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "print/PrintService.h"
+#include "settings/SettingsDomain.h"
 #include "sound/SoundService.h"
 #include "time/Clock.h"
 #include "windows/WindowFader.h"
@@ -278,6 +280,7 @@ void todoWinController::buildWindow()
             [this](const QPoint& at) { m_prefsMenu->popup(m_outline->viewport()->mapToGlobal(at)); });
     m_window->resize(660, 560);
     m_splitter->setSizes({300, 200});
+    restoreFrame();
 }
 
 // --- Showing and hiding -----------------------------------------------------
@@ -312,9 +315,37 @@ void todoWinController::fadeInWindow()
         doFirstLoadIfNeeded();
 }
 
+void todoWinController::restoreFrame()
+{
+    const std::optional<QString> kept = m_services.hostSettings.string(WindowFrameString::key(frameAutosaveName));
+    const std::optional<QRect> frame = kept ? WindowFrameString::scan(*kept) : std::nullopt;
+    if (!frame)
+        return;
+    // Only a frame that still lies on a screen.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(*frame)) {
+            m_window->setGeometry(*frame);
+            m_placed = true;
+            return;
+        }
+    }
+}
+
+void todoWinController::keepFrame()
+{
+    if (!m_window->isVisible())
+        return;
+    const QScreen* screen = m_window->screen();
+    m_services.hostSettings.setValue(
+        WindowFrameString::key(frameAutosaveName),
+        WindowFrameString::format(m_window->geometry(), screen ? screen->availableGeometry() : QRect()));
+    m_placed = true;
+}
+
 void todoWinController::fadeOutWindow()
 {
     setDrawerOpen(false);
+    keepFrame();
     m_fader->fadeOut(shownOpacity / fadeSteps, std::chrono::milliseconds(fadeStepMs), shownOpacity);
 }
 
@@ -368,6 +399,8 @@ void todoWinController::windowDidEndSheet()
 
 void todoWinController::windowWillUnload()
 {
+    setDrawerOpen(false);
+    keepFrame();
     m_fader->stop();
     m_window->hide();
 }

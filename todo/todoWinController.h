@@ -74,6 +74,8 @@ class todoWinController : public QObject, private ToolbarDelegate {
 
 public:
     static inline const QString toolbarIdentifier = QStringLiteral("To do ToolBar");
+    // The window's frame is kept in the server's own settings under this name.
+    static inline const QString frameAutosaveName = QStringLiteral("Tovana To Do");
     // Menu-item tags of the options popup's submenus.
     static constexpr int iconMenuTag = -5;
     static constexpr int calendarMenuTag = -6;
@@ -176,6 +178,8 @@ public:
 private:
     void buildWindow();
     void placeUnderTheBar();
+    void restoreFrame();
+    void keepFrame();
     void setupMenus();
     QMenu* MakeICONMenu();
     void SetupToolBarItems();

@@ -283,6 +283,19 @@ TEST_F(ToDoWindow, AFadeOutEndsHiddenOnTheVirtualClock)
     EXPECT_NEAR(controller().window()->windowOpacity(), 0.85, 0.01) << "ready for the next showing";
 }
 
+TEST_F(ToDoWindow, TheWindowsFrameIsKeptWhenItHidesAndComesBackWithTheNextExtra)
+{
+    controller().window()->setGeometry(120, 140, 600, 520);
+    controller().fadeOutWindow();
+    clock.advance(std::chrono::seconds(1));
+    const std::optional<QString> kept = host.string(u"NSWindow Frame Tovana To Do"_s);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->startsWith(u"120 140 600 520 "_s)) << kept->toStdString();
+    extra->willUnload();
+    makeExtra();
+    EXPECT_EQ(controller().window()->geometry(), QRect(120, 140, 600, 520));
+}
+
 TEST_F(ToDoWindow, ClosingWithUnsavedChangesSavesAndStaysOpen)
 {
     // A write that failed (a folder where the file was) leaves the list changed.
