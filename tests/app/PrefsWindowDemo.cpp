@@ -28,6 +28,7 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -120,13 +121,15 @@ int main(int argc, char** argv)
     tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::FakeHttpClient http;
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
-                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier};
+                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
+                                   http};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
