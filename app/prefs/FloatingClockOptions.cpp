@@ -29,7 +29,7 @@ void synchroniseAndPost(tovana::SettingsDomain& suite, tovana::DistributedNotifi
         tovana::logLine(lcApp(), u"Floating clocks: %1 not posted: %2"_s.arg(name, posted.error()));
 }
 
-// The stored combination: both numbers at 0xFFFF is the empty one.
+// The stored combination: both numbers at -1 (0xFFFF) is the empty one.
 std::optional<tovana::KeyCombination> storedHotKey(const tovana::SettingsDomain& suite)
 {
     const std::optional<qint64> code = suite.integer(FloatingClockSettings::hotKeyCodeKey);
@@ -112,9 +112,10 @@ HotKeyEnd hotKeySheetEnded(tovana::SettingsDomain& suite, tovana::DistributedNot
         end.enabled = false;
     } else {
         end.shown = *chosen;
+        // 16-bit numbers, so the empty combination is stored as -1 and -1.
         const tovana::KeyCombination stored = chosen->value_or(tovana::KeyCombination{0xFFFF, 0xFFFF});
-        suite.setValue(FloatingClockSettings::hotKeyCodeKey, int(stored.keyCode));
-        suite.setValue(FloatingClockSettings::hotKeyModifiersKey, int(stored.modifiers));
+        suite.setValue(FloatingClockSettings::hotKeyCodeKey, qint64(qint16(stored.keyCode)));
+        suite.setValue(FloatingClockSettings::hotKeyModifiersKey, qint64(qint16(stored.modifiers)));
         end.enabled = chosen->has_value();
     }
     suite.setValue(FloatingClockSettings::hotKeyEnabledKey, end.enabled);

@@ -73,8 +73,8 @@ void hotKeySwitchedOff(tovana::SettingsDomain& suite, tovana::HotKeyCenter& hotK
 // The capture sheet ended with a combination (empty for a cleared one), or
 // cancelled (none): the combination to show and whether the hot key is on.
 // A chosen combination is stored; a cancelled or empty one leaves the hot
-// key off. Then "TovanaHotKeyNotification" asks the application to register
-// its hot keys again from the settings.
+// key off (stored as -1 and -1). Then "TovanaHotKeyNotification" asks the
+// application to register its hot keys again from the settings.
 struct HotKeyEnd {
     std::optional<tovana::KeyCombination> shown;
     bool enabled = false;

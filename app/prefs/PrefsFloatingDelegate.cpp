@@ -22,6 +22,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -172,13 +173,6 @@ CustomDatePanel& PrefsFloatingDelegate::formatSheet()
     return *m_formatSheet;
 }
 
-HotKeyCaptureSheet& PrefsFloatingDelegate::hotKeySheet()
-{
-    if (!m_hotKeySheet)
-        m_hotKeySheet = new HotKeyCaptureSheet(prefWin.get());
-    return *m_hotKeySheet;
-}
-
 void PrefsFloatingDelegate::chooseCustomDate()
 {
     tovana::SettingsDomain& suite = m_services.settings.standard();
@@ -199,13 +193,24 @@ void PrefsFloatingDelegate::chooseHotKeyFloater()
         return;
     }
     mComboCopy = mComboFloater;
-    hotKeySheet().beginSheet(mComboFloater, [this](const std::optional<std::optional<tovana::KeyCombination>>& chosen) {
+    delete m_hotKeySheet;
+    m_hotKeySheet = new HotKeyCaptureSheet(mComboFloater.value_or(tovana::KeyCombination{0xFFFF, 0xFFFF}), prefWin.get());
+    connect(m_hotKeySheet, &QDialog::finished, this, [this](int result) {
+        HotKeyCaptureSheet* sheet = std::exchange(m_hotKeySheet, nullptr);
+        sheet->deleteLater();
+        std::optional<std::optional<tovana::KeyCombination>> chosen;
+        if (result == QDialog::Accepted) {
+            const tovana::KeyCombination combination = sheet->combination();
+            const bool empty = combination.keyCode == 0xFFFF && combination.modifiers == 0xFFFF;
+            chosen = empty ? std::optional<tovana::KeyCombination>() : std::optional(combination);
+        }
         const FloatingClockOptions::HotKeyEnd end = FloatingClockOptions::hotKeySheetEnded(
             m_services.settings.standard(), m_services.notifications, mComboCopy, chosen);
         mComboFloater = end.shown;
         prefWin->FloaterHotKeyEnabled->setChecked(end.enabled);
         showHotKey();
     });
+    m_hotKeySheet->open();
 }
 
 void PrefsFloatingDelegate::SetFont()

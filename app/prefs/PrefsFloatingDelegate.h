@@ -21,7 +21,7 @@ struct Tovana2Services;
 // change at once in the suite domain and tells the clock extra, which builds
 // its floating window again (FloatingClockOptions holds what is stored and
 // announced). The clocks' format is edited in the shared custom format
-// sheet, the hot key in a capture sheet, the font in the font panel and the
+// sheet, the hot key in the calendar pane's capture sheet, the font in the font panel and the
 // colours in the colour panel. Which locations float is chosen in the
 // menu-bar preferences' locations tab, which openLocations shows.
 //
@@ -52,7 +52,8 @@ public:
 
     PrefsFloatingWindow& window() { return *prefWin; }
     CustomDatePanel& formatSheet();
-    HotKeyCaptureSheet& hotKeySheet();
+    // The hot key's capture sheet while it is open, else null.
+    HotKeyCaptureSheet* hotKeySheet() const { return m_hotKeySheet; }
     const std::optional<QFont>& font() const { return FloaterFont; }
 
 private:
@@ -69,6 +70,6 @@ private:
     std::optional<tovana::KeyCombination> mComboFloater;
     std::optional<tovana::KeyCombination> mComboCopy;
     CustomDatePanel* m_formatSheet = nullptr;  // child, made on first use
-    HotKeyCaptureSheet* m_hotKeySheet = nullptr; // child of the window, made on first use
+    HotKeyCaptureSheet* m_hotKeySheet = nullptr; // child of the window while it is open
     bool m_loading = false;
 };

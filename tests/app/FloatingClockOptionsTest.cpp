@@ -135,7 +135,7 @@ TEST_F(FloatingClockOptionsTest, ACancelledOrClearedHotKeySheetLeavesTheHotKeyOf
         int storedModifiers;
     } cases[] = {
         {"cancelled, though it was on", std::nullopt, before, false, 3, 0xB00},
-        {"cleared", std::optional<tovana::KeyCombination>(), std::nullopt, false, 0xFFFF, 0xFFFF},
+        {"cleared: -1 and -1", std::optional<tovana::KeyCombination>(), std::nullopt, false, -1, -1},
         {"a new combination", std::optional<tovana::KeyCombination>(chosen), chosen, true, 8, 0x1900},
     };
     for (const auto& c : cases) {
