@@ -195,6 +195,7 @@ void PrefsFloatingDelegate::chooseHotKeyFloater()
     mComboCopy = mComboFloater;
     delete m_hotKeySheet;
     m_hotKeySheet = new HotKeyCaptureSheet(mComboFloater.value_or(tovana::KeyCombination{0xFFFF, 0xFFFF}), prefWin.get());
+    m_hotKeySheet->setPrompt(u"Floating Clocks Hot Key"_s, u"Press the keys that show and hide the floating clocks:"_s);
     connect(m_hotKeySheet, &QDialog::finished, this, [this](int result) {
         HotKeyCaptureSheet* sheet = std::exchange(m_hotKeySheet, nullptr);
         sheet->deleteLater();
