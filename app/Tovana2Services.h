@@ -10,6 +10,7 @@ class Clock;
 class ColourPanel;
 class DesktopServices;
 class DistributedNotificationCenter;
+class FilePanel;
 class FontPanel;
 class HotKeyCenter;
 class KeyboardState;
@@ -51,4 +52,6 @@ struct Tovana2Services {
     tovana::FontPanel& fontPanel;
     // The desktop's key repeat, which the panes' tables search as long as.
     const tovana::KeyRepeatSettings& keyRepeat;
+    // The open and save panels of the alarm, chime and list panes.
+    tovana::FilePanel& filePanels;
 };

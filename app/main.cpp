@@ -7,6 +7,7 @@
 #include "bundle/Bundle.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
+#include "dialogs/FilePanel.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
                                    *loginItems,
                                    colourPanel,
                                    fontPanel,
-                                   tovana::KeyRepeatSettings::system()};
+                                   tovana::KeyRepeatSettings::system(),
+                                   tovana::FilePanel::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

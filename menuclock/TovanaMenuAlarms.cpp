@@ -10,9 +10,9 @@
 
 #include "LoadSounds.h"
 #include "SuiteSounds.h"
-#include "kelPaths.h"
 #include "TovanaNotifications.h"
 #include "TovanaPrefs.h"
+#include "WarnMeLists.h"
 
 #include "calendar/CalendarFormat.h"
 #include "calendar/TimeZones.h"
@@ -30,7 +30,6 @@
 #include "time/Timer.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -66,36 +65,6 @@ QString describeRecord(const AlarmRecord& record)
 QString describeDate(const QDateTime& date)
 {
     return date.isValid() ? date.toUTC().toString(Qt::ISODate) : u"(none)"_s;
-}
-
-// The list of durations: the first readable array among the user's file, the
-// machine's file and the bundle's own.
-std::optional<QVariantList> readWarnMeTimes(const tovana::Bundle& bundle)
-{
-    const QString fileName = warnMeTimesName + u".plist"_s;
-    const QStringList places = {
-        QDir(kelPaths::userSupportFolder()).filePath(fileName),
-        QDir(kelPaths::machineListFolder()).filePath(fileName),
-        bundle.pathForResource(warnMeTimesName, u"plist"_s),
-    };
-    QString lastTried;
-    std::optional<QVariantList> found;
-    for (const QString& path : places) {
-        if (path.isEmpty())
-            continue;
-        lastTried = path;
-        const QFileInfo info(path);
-        if (!info.isFile())
-            continue;
-        const auto read = tovana::PropertyList::readFile(path);
-        if (read && read->metaType().id() == QMetaType::QVariantList) {
-            found = read->toList();
-            break;
-        }
-        logLine(u"%1 is not a list of durations: %2"_s.arg(path, read ? u"not an array"_s : read.error()));
-    }
-    debugLine(u"%1 path=%2"_s.arg(warnMeTimesName, lastTried));
-    return found;
 }
 
 } // namespace
@@ -464,14 +433,11 @@ QMenu* TovanaMenu::BuildCustomTimeMenu(const QString& argument)
 
 void TovanaMenu::WarnMeLoadingTimes(QMenu* menu)
 {
-    const std::optional<QVariantList> durations = readWarnMeTimes(m_bundle);
-    if (!durations) {
-        logLine(u"Bad WarnMeTimes.plist file"_s);
-        return;
-    }
+    const QStringList durations =
+        loadWarnMeTitles(warnMeTimesName, m_bundle.pathForResource(warnMeTimesName, u"plist"_s));
     const auto lookup = [this](const QString& key, const QString& fallback) { return localized(key, fallback); };
-    for (const QVariant& entry : *durations) {
-        if (entry.metaType().id() == QMetaType::QString && entry.toString() == u"-") {
+    for (const QString& entry : durations) {
+        if (entry == u"-") {
             menu->addSeparator();
             continue;
         }

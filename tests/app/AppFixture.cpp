@@ -49,7 +49,8 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
     for (const char* resource :
          {"en.lproj/Localizable.strings", "com.norvane.Tovana2.plist", "LocationsConfig.plist", "DateFormats.plist",
           "TimeFormats.plist", "TimeLocFormats.plist", "README.html", "TovanaCal.png", "TovanaStocks.png",
-          "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png"})
+          "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png",
+          "WarnMeTimes.plist", "WarningTitles.plist"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
     const QString executable = contents + u"/MacOS/Tovana 2"_s;
@@ -94,7 +95,7 @@ Tovana2Services AppHarness::services()
 {
     return {clock,   *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar, hotKeys,        alerts,             keyboard,   desktop,            sound,
-            loginItems, colourPanel, fontPanel,          keyRepeat};
+            loginItems, colourPanel, fontPanel,          keyRepeat,  filePanels};
 }
 
 ApplicationController& AppHarness::controller()

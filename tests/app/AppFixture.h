@@ -11,6 +11,7 @@
 #include "bundle/Bundle.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
+#include "dialogs/RecordingFilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
 #include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
@@ -132,6 +133,7 @@ public:
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;
+    tovana::RecordingFilePanel filePanels;
     tovana::WindowCloseNotices windowCloses{localNotifications};
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};

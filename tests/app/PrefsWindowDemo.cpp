@@ -19,6 +19,7 @@
 #include "bundle/Bundle.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
+#include "dialogs/FilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
@@ -101,7 +102,8 @@ int main(int argc, char** argv)
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
-                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system()};
+                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system(),
+                                   tovana::FilePanel::system()};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
