@@ -118,7 +118,7 @@ void PrefsTimersDelegate::awakeFromNib()
     LoadTimerOptions();
     loadRecurringTimes();
     selectIcon();
-    w.oTableView->setColumnWidth(0, 120);
+    w.oTableView->setColumnWidth(0, 150);
     w.oTableView->setColumnWidth(1, 120);
     w.oTableView->setColumnWidth(2, 130);
     w.oTableView->setColumnWidth(3, 150);
@@ -180,7 +180,8 @@ void PrefsTimersDelegate::selectTitle(const QString& title)
 {
     QComboBox* popUp = m_window->TTitleDialog;
     int index = -1;
-    for (int i = 0; i < popUp->count() && i != m_customizeItem; ++i) {
+    // The separator's empty text is no title.
+    for (int i = 0; !title.isEmpty() && i < popUp->count() && i != m_customizeItem; ++i) {
         if (popUp->itemText(i) == title) {
             index = i;
             break;

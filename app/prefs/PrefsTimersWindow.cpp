@@ -40,10 +40,11 @@ QComboBox* soundPopUp(QWidget* parent, const QString& name)
     return popUp;
 }
 
-// "h:mm" of a quiet-hours tag in the locale's short time.
+// A quiet-hours tag in the locale's short time, without seconds.
 QString quietTitle(int tag, const QLocale& locale)
 {
-    return locale.toString(QTime(tag / 100, tag % 100), QLocale::ShortFormat);
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    return locale.toString(QTime(tag / 100, tag % 100), format.contains(u's') ? u"HH:mm"_s : format);
 }
 
 } // namespace

@@ -240,6 +240,7 @@ TEST_F(PrefsTimers, SelectingARowShowsItInTheEditorAndAShortRecordDoesNotCrash)
     entries << QVariantMap{};
     ASSERT_TRUE(writeRecurringAlarms({entries.at(0).toMap(), entries.at(1).toMap()}, clock));
     pane();
+    EXPECT_EQ(window().TTitleDialog->currentText(), u"Tovana Warning…"_s) << "no stored title: the second item";
     ASSERT_EQ(pane().table().rowCount(), 2);
     for (int column = 0; column < 6; ++column)
         pane().table().data(pane().table().index(1, column));

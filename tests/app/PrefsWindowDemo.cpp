@@ -4,6 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --alarms      (or --chimes, --durations, --titles)
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -15,6 +16,11 @@
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
+#include "prefs/PrefsTimersDelegate.h"
+#include "prefs/PrefsTimersWindow.h"
+
+#include "AlarmRecord.h"
+#include "paths/Paths.h"
 
 #include "bundle/Bundle.h"
 #include "desktop/RecordingDesktopServices.h"
@@ -40,6 +46,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -71,7 +78,11 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open});
+    const QCommandLineOption alarms(u"alarms"_s, u"Show the alarms pane, with a few alarms."_s);
+    const QCommandLineOption chimes(u"chimes"_s, u"Show the chimes pane."_s);
+    const QCommandLineOption durations(u"durations"_s, u"Open the warn-me durations editor."_s);
+    const QCommandLineOption titles(u"titles"_s, u"Open the warning titles editor."_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, alarms, chimes, durations, titles});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -110,6 +121,38 @@ int main(int argc, char** argv)
         AboutPanelController panel(*bundle, clock);
         panel.setShowsScroller(false);
         panel.showPanel();
+        return app.exec();
+    }
+    if (options.isSet(alarms) || options.isSet(chimes) || options.isSet(durations) || options.isSet(titles)) {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        const QDate today = QDate::currentDate();
+        const auto alarm = [&](int type, QTime time, const QString& days, const QString& title) {
+            return AlarmRecord{{AlarmKey::RepeatEventType, type},
+                               {AlarmKey::warnmeat, QDateTime(today, time, zone).toUTC()},
+                               {AlarmKey::Days, days},
+                               {AlarmKey::DayOfMonth, 15},
+                               {AlarmKey::Month, 3},
+                               {AlarmKey::TimerShowDialog, true},
+                               {AlarmKey::TimerTitle, title},
+                               {AlarmKey::TimerMessages, u"Time for it"_s},
+                               {AlarmKey::CustomSoundPath, tovana::Paths::suiteSounds() + u"/Alarm.ogg"_s},
+                               {AlarmKey::TimerPlaySoundxTimes, 1},
+                               {AlarmKey::TimerOpenThisPath, QString()}};
+        };
+        writeRecurringAlarms({alarm(AlarmRepeat::Weekdays, QTime(7, 0), u"1,2,3,4,5"_s, u"Time to go"_s),
+                              alarm(AlarmRepeat::OnDays, QTime(18, 30), u"2,4"_s, u"Take a break"_s),
+                              alarm(AlarmRepeat::Monthly, QTime(9, 15), QString(), u"Medicine"_s),
+                              alarm(AlarmRepeat::Wake, QTime(12, 0), QString(), u"Meeting"_s)},
+                             clock);
+        PrefsTimersDelegate timers(services);
+        timers.showPanel();
+        timers.window().resize(900, 680);
+        if (options.isSet(chimes))
+            timers.window().tabs->setCurrentIndex(1);
+        if (options.isSet(durations))
+            QTimer::singleShot(300, &timers, [&] { timers.EditTimes(); });
+        if (options.isSet(titles))
+            QTimer::singleShot(300, &timers, [&] { timers.EditTitles(); });
         return app.exec();
     }
     PrefsMenuDelegate prefs(services, extras);
