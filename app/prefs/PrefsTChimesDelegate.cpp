@@ -117,9 +117,22 @@ void PrefsTChimesDelegate::LoadChimeOptions()
     if (QAbstractButton* strike = m_window.ChimeOnlyOnce->button(chimes.bChimeOnlyOnce != 0 ? 1 : 0))
         strike->setChecked(true);
     m_window.SpeakHour->setChecked(chimes.bSpeakHour != 0);
-    // As the clock reads them: a key that is absent is the suite's own sound.
+    // As the clock will play them: a key that is absent is the suite's own
+    // sound, but only for a chime that is on; one that is off plays nothing
+    // until a sound is chosen for it.
+    const auto isOn = [&](const QComboBox* popUp) {
+        if (popUp == m_window.ChimeMenuHour)
+            return chimes.bChimeHour != 0;
+        if (popUp == m_window.ChimeMenuQuarter)
+            return chimes.bChimeQuarter != 0;
+        if (popUp == m_window.ChimeMenuHalf)
+            return chimes.bChimeHalf != 0;
+        return chimes.bChime3Quarter != 0;
+    };
     for (QComboBox* popUp : soundPopUps()) {
-        SoundPopUps::select(popUp, soundPathSetting(settings, keyOf(popUp)));
+        const QString key = keyOf(popUp);
+        SoundPopUps::select(popUp, settings.contains(key) || isOn(popUp) ? soundPathSetting(settings, key)
+                                                                           : std::nullopt);
         m_shown.insert(popUp, popUp->currentIndex());
     }
     const qint64 quietStart = settings.integer(QuietStartKey).value_or(0);

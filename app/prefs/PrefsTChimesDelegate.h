@@ -30,7 +30,8 @@ class Sound;
 //
 // "No Sound" is stored as the empty path: the clock plays the suite's own
 // sound for a key that is absent, so the pane shows each key through the
-// clock's own reader (soundPathSetting) and never removes one.
+// clock's own reader (soundPathSetting), for the chimes that are on, and
+// never removes one.
 //
 // Main thread only; the services and the window must outlive it.
 class PrefsTChimesDelegate : public QObject {

@@ -104,6 +104,7 @@ TEST_F(PrefsChimes, QuietHoursStartAtATagAndTagZeroMeansNone)
 // for an empty one; the pane shows them the same way.
 TEST_F(PrefsChimes, SoundsShowAsTheClockWillPlayThem)
 {
+    suite().setValue(u"ChimeStates"_s, u"Chimes: 0 0 1 1 0 0 0"_s);
     suite().setValue(u"ChimeHalfSoundPath"_s, QString());
     suite().setValue(u"Chime3QuarterSoundPath"_s, u"/gone/Gong.aiff"_s);
     PrefsTimersWindow& w = window();
@@ -120,8 +121,23 @@ TEST_F(PrefsChimes, SoundsShowAsTheClockWillPlayThem)
     EXPECT_EQ(onDisk(u"CustomChimeSoundPath"_s), QVariant(soundFile(u"Hour Stroke"_s)));
 }
 
+// Before the chimes were ever set the clock strikes nothing: the pane shows
+// no sound rather than the suite's own, so saving does not turn them on.
+TEST_F(PrefsChimes, ChimesThatAreOffShowNoSoundUntilOneIsChosen)
+{
+    PrefsTimersWindow& w = window();
+    EXPECT_EQ(w.ChimeMenuHour->currentIndex(), SoundPopUps::noSoundItem);
+    EXPECT_EQ(w.ChimeMenuQuarter->currentIndex(), SoundPopUps::noSoundItem);
+    QWidget other;
+    other.show();
+    other.close();
+    EXPECT_EQ(announced(), QStringList{u"Chimes: 0 0 1 0 0 0 0"_s});
+    EXPECT_EQ(onDisk(u"CustomChimeSoundPath"_s), QVariant(QString()));
+}
+
 TEST_F(PrefsChimes, APickedFileIsStoredAndACancelledPickChangesNothing)
 {
+    suite().setValue(u"ChimeStates"_s, u"Chimes: 0 0 1 0 0 0 0"_s);
     PrefsTimersWindow& w = window();
     choose(w.ChimeMenuHour, SoundPopUps::customFileItem);
     ASSERT_EQ(filePanels.panels().size(), 1);
