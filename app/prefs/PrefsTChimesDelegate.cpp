@@ -70,7 +70,7 @@ PrefsTChimesDelegate::PrefsTChimesDelegate(const Tovana2Services& services, Pref
     LoadChimeOptions();
 }
 
-PrefsTChimesDelegate::~PrefsTChimesDelegate() { stopPreview(); }
+PrefsTChimesDelegate::~PrefsTChimesDelegate() { m_preview.stop(); }
 
 tovana::SettingsDomain& PrefsTChimesDelegate::suite() const { return m_services.settings.standard(); }
 
@@ -180,28 +180,9 @@ void PrefsTChimesDelegate::post(const std::optional<QString>& object)
         tovana::logLine(lcApp(), u"The clock is not told of the chimes: %1"_s.arg(posted.error()));
 }
 
-void PrefsTChimesDelegate::stopPreview()
-{
-    if (myTestSound)
-        myTestSound->stop();
-    myTestSound.reset();
-}
-
-void PrefsTChimesDelegate::preview(const QString& path)
-{
-    stopPreview();
-    if (!path.isEmpty())
-        myTestSound = tovana::Sound::fromFile(path, m_services.sound);
-    // No file, or one that cannot be played: the beep stands in.
-    if (!myTestSound || !myTestSound->play()) {
-        myTestSound.reset();
-        m_services.sound.systemBeep();
-    }
-}
-
 void PrefsTChimesDelegate::menuSelected(QComboBox* popUp)
 {
-    stopPreview();
+    m_preview.stop();
     const int index = popUp->currentIndex();
     if (index == SoundPopUps::customFileItem) {
         GetSoundFile(popUp);
@@ -213,16 +194,15 @@ void PrefsTChimesDelegate::menuSelected(QComboBox* popUp)
     const QString path = SoundPopUps::selectedPath(popUp);
     suite().setValue(keyOf(popUp), path);
     if (index != SoundPopUps::noSoundItem)
-        preview(path);
+        m_preview.play(path);
     SaveChimerOptions();
 }
 
 void PrefsTChimesDelegate::GetSoundFile(QComboBox* popUp)
 {
     const QString stored = suite().string(keyOf(popUp)).value_or(QString());
-    tovana::FilePanel::Request request;
-    request.prompt = localized(u"Select Sound (AIFF, MP3, WAV)"_s);
-    request.folder = stored.isEmpty() ? QDir::homePath() : QFileInfo(stored).path();
+    const tovana::FilePanel::Request request =
+        SoundPopUps::soundFileRequest(stored, localized(u"Select Sound (AIFF, MP3, WAV)"_s));
     m_services.filePanels.open(request, &m_window, this, [this, popUp](const tovana::FilePanel::Choice& choice) {
         if (!choice.accepted) {
             popUp->setCurrentIndex(m_shown.value(popUp, SoundPopUps::noSoundItem));
@@ -232,7 +212,7 @@ void PrefsTChimesDelegate::GetSoundFile(QComboBox* popUp)
         SoundPopUps::attachToCustomItem(popUp, choice.path);
         popUp->setCurrentIndex(SoundPopUps::customFileItem);
         m_shown.insert(popUp, SoundPopUps::customFileItem);
-        preview(choice.path);
+        m_preview.play(choice.path);
         SaveChimerOptions();
     });
 }

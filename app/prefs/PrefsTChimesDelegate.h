@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChimeSettings.h"
+#include "SoundPopUps.h"
 #include "Tovana2Services.h"
 
 #include <QObject>
@@ -13,7 +14,6 @@ class QComboBox;
 
 namespace tovana {
 class SettingsDomain;
-class Sound;
 } // namespace tovana
 
 // The chimes tab of the "Alarms & Chimes" preferences: a sound for the full
@@ -60,14 +60,12 @@ private:
     QString localized(const QString& key) const;
     QList<QComboBox*> soundPopUps() const;
     void GetSoundFile(QComboBox* popUp);
-    void preview(const QString& path);
-    void stopPreview();
     void post(const std::optional<QString>& object);
     static void selectTag(QComboBox* popUp, qint64 tag);
 
     Tovana2Services m_services;
     PrefsTimersWindow& m_window;
-    std::unique_ptr<tovana::Sound> myTestSound;
+    SoundPopUps::Preview m_preview{m_services.sound};
     // The item each sound pop-up showed before the last choice, for a file
     // pick that is cancelled.
     QHash<const QComboBox*, int> m_shown;

@@ -344,27 +344,9 @@ void PrefsTimersDelegate::SetTimerOptions(QObject* sender)
 
 // --- The alarm sound --------------------------------------------------------
 
-void PrefsTimersDelegate::stopPreview()
-{
-    if (myTestSound)
-        myTestSound->stop();
-    myTestSound.reset();
-}
-
-void PrefsTimersDelegate::preview(const QString& path)
-{
-    stopPreview();
-    if (!path.isEmpty())
-        myTestSound = tovana::Sound::fromFile(path, m_services.sound);
-    if (!myTestSound || !myTestSound->play()) {
-        myTestSound.reset();
-        m_services.sound.systemBeep();
-    }
-}
-
 void PrefsTimersDelegate::menuSelected(int index)
 {
-    stopPreview();
+    m_preview.stop();
     tovana::SettingsDomain& settings = suite();
     if (index == SoundPopUps::noSoundItem) {
         settings.setValue(u"CustomSoundPath"_s, QString());
@@ -378,15 +360,14 @@ void PrefsTimersDelegate::menuSelected(int index)
     m_lastSound = index;
     const QString path = SoundPopUps::selectedPath(m_window->TimerPlaySound);
     settings.setValue(u"CustomSoundPath"_s, path);
-    preview(path);
+    m_preview.play(path);
 }
 
 void PrefsTimersDelegate::getSoundFile()
 {
     const QString stored = suite().string(u"CustomSoundPath"_s).value_or(QString());
-    tovana::FilePanel::Request request;
-    request.prompt = localized(u"Select Sound (AIFF, MP3, WAV)"_s);
-    request.folder = stored.isEmpty() ? QDir::homePath() : QFileInfo(stored).path();
+    const tovana::FilePanel::Request request =
+        SoundPopUps::soundFileRequest(stored, localized(u"Select Sound (AIFF, MP3, WAV)"_s));
     m_services.filePanels.open(request, m_window, this, [this](const tovana::FilePanel::Choice& choice) {
         QComboBox* popUp = m_window->TimerPlaySound;
         if (!choice.accepted) {
@@ -398,7 +379,7 @@ void PrefsTimersDelegate::getSoundFile()
         SoundPopUps::attachToCustomItem(popUp, choice.path);
         popUp->setCurrentIndex(SoundPopUps::customFileItem);
         m_lastSound = SoundPopUps::customFileItem;
-        preview(choice.path);
+        m_preview.play(choice.path);
     });
 }
 
@@ -648,7 +629,7 @@ void PrefsTimersDelegate::ApplySettings()
 void PrefsTimersDelegate::windowWillClose()
 {
     tovana::debugLine(lcApp(), u"windowWillClose - timer - prefs %1"_s.arg(m_window->objectName()));
-    stopPreview();
+    m_preview.stop();
     saveDocument();
     SaveTimerOptions();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmRecord.h"
+#include "SoundPopUps.h"
 #include "Tovana2Services.h"
 
 #include <QDateTime>
@@ -18,7 +19,6 @@ class warnTitleEditorController;
 
 namespace tovana {
 class SettingsDomain;
-class Sound;
 struct Notification;
 } // namespace tovana
 
@@ -100,8 +100,6 @@ private:
     void selectRepeatType(int type);
     void selectTitle(const QString& title);
     void selectIcon();
-    void stopPreview();
-    void preview(const QString& path);
     void getSoundFile();
     // Writes what the user is typing in the message and path fields, so that
     // a reload does not take it away.
@@ -115,7 +113,7 @@ private:
     std::unique_ptr<PrefsTChimesDelegate> m_chimes;
     std::unique_ptr<warnMeEditorController> m_durationsEditor;
     std::unique_ptr<warnTitleEditorController> m_titlesEditor;
-    std::unique_ptr<tovana::Sound> myTestSound;
+    SoundPopUps::Preview m_preview{m_services.sound};
     int alarmIconIndex = 0;
     // The index of "Customize..." in the title pop-up, and the title chosen
     // before it.

@@ -2,7 +2,11 @@
 
 #include "LoadSounds.h"
 
+#include "sound/Sound.h"
+#include "sound/SoundService.h"
+
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +55,36 @@ void select(QComboBox* popUp, const std::optional<QString>& path)
 QString selectedPath(const QComboBox* popUp)
 {
     return popUp->currentIndex() < 0 ? QString() : popUp->itemData(popUp->currentIndex()).toString();
+}
+
+tovana::FilePanel::Request soundFileRequest(const QString& storedPath, const QString& prompt)
+{
+    tovana::FilePanel::Request request;
+    request.prompt = prompt;
+    request.folder = storedPath.isEmpty() ? QDir::homePath() : QFileInfo(storedPath).path();
+    return request;
+}
+
+Preview::Preview(tovana::SoundService& sound) : m_sound(sound) {}
+
+Preview::~Preview() { stop(); }
+
+void Preview::stop()
+{
+    if (myTestSound)
+        myTestSound->stop();
+    myTestSound.reset();
+}
+
+void Preview::play(const QString& path)
+{
+    stop();
+    if (!path.isEmpty())
+        myTestSound = tovana::Sound::fromFile(path, m_sound);
+    if (!myTestSound || !myTestSound->play()) {
+        myTestSound.reset();
+        m_sound.systemBeep();
+    }
 }
 
 } // namespace SoundPopUps

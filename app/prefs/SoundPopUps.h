@@ -1,11 +1,19 @@
 #pragma once
 
+#include "dialogs/FilePanel.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
+
+namespace tovana {
+class Sound;
+class SoundService;
+} // namespace tovana
 
 // The sound pop-ups of the alarms and chimes panes: item 0 is no sound (it
 // holds no path), item 1 the file the user picked ("Other…", which holds
@@ -28,5 +36,27 @@ void attachToCustomItem(QComboBox* popUp, const QString& path);
 
 // The path the selected item holds; empty for none.
 QString selectedPath(const QComboBox* popUp);
+
+// The open panel for a sound file: the prompt, starting in the folder of the
+// stored path, or the home folder without one.
+tovana::FilePanel::Request soundFileRequest(const QString& storedPath, const QString& prompt);
+
+// The preview of a chosen sound, one at a time: a new one stops the last.
+// No path, or a file the service cannot play, gives the system beep. Main
+// thread only; the service must outlive it.
+class Preview {
+public:
+    explicit Preview(tovana::SoundService& sound);
+    ~Preview();
+    Preview(const Preview&) = delete;
+    Preview& operator=(const Preview&) = delete;
+
+    void play(const QString& path);
+    void stop();
+
+private:
+    tovana::SoundService& m_sound;
+    std::unique_ptr<tovana::Sound> myTestSound;
+};
 
 } // namespace SoundPopUps
