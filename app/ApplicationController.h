@@ -129,6 +129,9 @@ public:
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
     QWidget* aboutBox() const;
+    // The calculator: its window, status item, preferences and the
+    // calculations other programs ask for.
+    AbaxController& calculator() const { return *CalController; }
 
     // The texts of the application's own bundle (its default table).
     QString localized(const QString& key) const;

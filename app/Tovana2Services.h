@@ -4,8 +4,10 @@ class LoginItemSource;
 class MenuExtraServer;
 
 namespace tovana {
+class AddressBook;
 class AlertPanel;
 class Bundle;
+class Clipboard;
 class Clock;
 class ColourPanel;
 class DesktopServices;
@@ -16,8 +18,10 @@ class HotKeyCenter;
 class KeyboardState;
 class KeyRepeatSettings;
 class NotificationCenter;
+class PrintService;
 class SettingsStore;
 class SoundService;
+class StatusNotifier;
 class Workspace;
 } // namespace tovana
 
@@ -47,11 +51,19 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The calendar's birthdays.
+    tovana::AddressBook& addressBook;
+    // The one page setting of the process, its dialogs and printing.
+    tovana::PrintService& printing;
     // The colour and font panels every pane shares.
     tovana::ColourPanel& colourPanel;
     tovana::FontPanel& fontPanel;
     // The desktop's key repeat, which the panes' tables search as long as.
     const tovana::KeyRepeatSettings& keyRepeat;
+    // The calculator's copy and paste.
+    tovana::Clipboard& clipboard;
+    // Status items beside the menu bar's own (the calculator's icon).
+    tovana::StatusNotifier& statusNotifier;
     // The open and save panels of the alarm, chime and list panes.
     tovana::FilePanel& filePanels;
 };

@@ -4,7 +4,13 @@
 #include "MenuExtraServer.h"
 #include "Tovana2Services.h"
 
+#include "AbaxBusService.h"
+#include "AbaxController.h"
+#include "CalculatorLog.h"
+
 #include "bundle/Bundle.h"
+#include "contacts/VCardFolderAddressBook.h"
+#include "clipboard/Clipboard.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "dialogs/FilePanel.h"
@@ -17,15 +23,20 @@
 #include "panels/ColourPanel.h"
 #include "panels/FontPanel.h"
 #include "paths/Paths.h"
+#include "print/PrintService.h"
 #include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
+#include "statusnotifier/StatusNotifier.h"
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
@@ -42,6 +53,7 @@ int main(int argc, char** argv)
     tovana::SettingsStore::install(store);
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
+    tovana::VCardFolderAddressBook addressBook(tovana::VCardFolderAddressBook::folderFromSettings(store.standard()));
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     // The panes hear of every window that closes, the shared panels' too.
@@ -59,18 +71,29 @@ int main(int argc, char** argv)
                                    tovana::DesktopServices::system(),
                                    tovana::SoundService::system(),
                                    *loginItems,
+                                   addressBook,
+                                   tovana::PrintService::system(),
                                    colourPanel,
                                    fontPanel,
                                    tovana::KeyRepeatSettings::system(),
+                                   tovana::Clipboard::system(),
+                                   tovana::StatusNotifier::system(),
                                    tovana::FilePanel::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);
     QObject::connect(&controller, &ApplicationController::terminateRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The calculator's calculations for other programs, once this is the
+    // copy that stays.
+    AbaxBusService calculations(controller.calculator().service(), QDBusConnection::sessionBus());
     QObject::connect(&controller, &ApplicationController::launchFinished, &menu, [&] {
         if (!controller.runsWithoutDockIcon())
             menu.showInTray();
+        calculations.start([](const tovana::Status& started) {
+            if (!started)
+                tovana::logLine(lcCalculator(), u"The calculations are not offered on the bus: "_s + started.error());
+        });
     });
     controller.awakeFromNib();
     // Announced from the running event loop, so that everything the start-up

@@ -9,6 +9,8 @@
 #include "NotificationRecorder.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/RecordingAddressBook.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "dialogs/RecordingFilePanel.h"
@@ -17,11 +19,13 @@
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "print/RecordingPrintService.h"
 #include "notify/WindowCloseNotices.h"
 #include "panels/ColourPanel.h"
 #include "panels/FontPanel.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/VirtualClock.h"
 #include "workspace/Workspace.h"
 
@@ -130,11 +134,15 @@ public:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
+    tovana::RecordingAddressBook addressBook;
+    tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;
     tovana::RecordingFilePanel filePanels;
     tovana::WindowCloseNotices windowCloses{localNotifications};
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

@@ -1,6 +1,9 @@
 #include "AppFixture.h"
 #include "HotKeySettings.h"
 
+#include "AbaxController.h"
+#include "AbaxWindow.h"
+
 #include "LogCapture.h"
 #include "TestSupport.h"
 
@@ -18,6 +21,15 @@ constexpr quint16 commandShiftOption = KeyCombination::command | KeyCombination:
 
 using Registrations = QMap<QString, QPair<int, int>>;
 
+// The calculator's own default: Command and the "=" key.
+const Registrations calculatorDefault{{u"TovanaHotKeyCalculator"_s, {24, KeyCombination::command}}};
+
+Registrations withCalculatorDefault(Registrations registrations)
+{
+    registrations.insert(calculatorDefault);
+    return registrations;
+}
+
 Registrations registered(const tovana::RecordingHotKeyCenter& hotKeys)
 {
     Registrations found;
@@ -33,19 +45,19 @@ TEST(HotKeys, TheSettingsDecideWhichKeysAreRegistered)
         QVariantMap settings;
         Registrations wanted;
     } rows[] = {
-        {"nothing set", {}, {}},
+        {"nothing set: the calculator's default", {}, calculatorDefault},
         {"the first run's keys, not switched on",
          {{u"hotKeyCodeCal"_s, 8}, {u"hotKeyModifiersCal"_s, 0xB00}, {u"hotKeyCodeFloater"_s, 3},
           {u"hotKeyModifiersFloater"_s, 0xB00}},
-         {}},
+         calculatorDefault},
         {"the calendar switched on",
          {{u"CalHotKeyEnabled"_s, true}, {u"hotKeyCodeCal"_s, 8}, {u"hotKeyModifiersCal"_s, 0xB00}},
-         {{u"TovanaHotKeyCal"_s, {8, commandShiftOption}}}},
+         withCalculatorDefault({{u"TovanaHotKeyCal"_s, {8, commandShiftOption}}})},
         {"the floating clocks switched on",
          {{u"FloaterHotKeyEnabled"_s, true}, {u"hotKeyCodeFloater"_s, 3}, {u"hotKeyModifiersFloater"_s, 0xB00}},
-         {{u"TovanaHotKeyFloater"_s, {3, commandShiftOption}}}},
+         withCalculatorDefault({{u"TovanaHotKeyFloater"_s, {3, commandShiftOption}}})},
         {"the calendar with no key at all is still registered", {{u"CalHotKeyEnabled"_s, true}},
-         {{u"TovanaHotKeyCal"_s, {0, 0}}}},
+         withCalculatorDefault({{u"TovanaHotKeyCal"_s, {0, 0}}})},
         {"the calculator without a key", {{u"Activation Key"_s, 0}, {u"Activation Modifiers"_s, 0}}, {}},
         {"the calculator on the A key (code 0) with Command",
          {{u"Activation Key"_s, 0}, {u"Activation Modifiers"_s, 0x100}},
@@ -56,7 +68,7 @@ TEST(HotKeys, TheSettingsDecideWhichKeysAreRegistered)
          {{u"TovanaHotKeyCalculator"_s, {8, 0x1100}}}},
         {"codes and masks keep 16 bits",
          {{u"CalHotKeyEnabled"_s, true}, {u"hotKeyCodeCal"_s, 0x10008}, {u"hotKeyModifiersCal"_s, 0x10B00}},
-         {{u"TovanaHotKeyCal"_s, {8, 0xB00}}}},
+         withCalculatorDefault({{u"TovanaHotKeyCal"_s, {8, 0xB00}}})},
         {"all three",
          {{u"Activation Key"_s, 19}, {u"Activation Modifiers"_s, 0x1000}, {u"CalHotKeyEnabled"_s, 1},
           {u"FloaterHotKeyEnabled"_s, u"YES"_s}, {u"hotKeyCodeFloater"_s, 3}},
@@ -85,7 +97,7 @@ TEST(HotKeys, ARefusedKeyIsLoggedAndTheOthersAreStillRegistered)
     tovana::test::LogCapture log;
     app.controller().SetRemoveHotKey();
     EXPECT_TRUE(log.containsPart(u"Error: Tovana couldn't register Calendar hot key!"_s));
-    EXPECT_EQ(registered(app.hotKeys), (Registrations{{u"TovanaHotKeyFloater"_s, {3, 0xB00}}}));
+    EXPECT_EQ(registered(app.hotKeys), withCalculatorDefault({{u"TovanaHotKeyFloater"_s, {3, 0xB00}}}));
 }
 
 TEST(HotKeys, ChangedKeysAreRegisteredAgainOnTheirNotices)
@@ -94,7 +106,7 @@ TEST(HotKeys, ChangedKeysAreRegisteredAgainOnTheirNotices)
     app.controller();
     app.suite().setValue(u"WelcomeDisplayed"_s, true);
     app.launch();
-    EXPECT_TRUE(registered(app.hotKeys).isEmpty());
+    EXPECT_EQ(registered(app.hotKeys), calculatorDefault);
 
     // The calculator preferences of this application.
     app.suite().setValue(u"Activation Key"_s, 8);
@@ -143,7 +155,7 @@ TEST(HotKeys, TheCalculatorKeyShowsTheCalculator)
     tovana::test::LogCapture log;
     ASSERT_TRUE(app.hotKeys.press(u"TovanaHotKeyCalculator"_s));
     EXPECT_TRUE(log.contains(u"calculator hotkey"_s));
-    EXPECT_TRUE(log.contains(u"The calculator will show here"_s));
+    EXPECT_TRUE(app.controller().calculator().window().isVisible());
 }
 
 } // namespace

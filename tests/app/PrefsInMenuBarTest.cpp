@@ -67,12 +67,13 @@ protected:
 
         barNotifications = tovana::DistributedNotificationCenter::createOnBus(bus.address());
         const Tovana2Services local = services();
-        onTheBus.emplace(Tovana2Services{local.clock,      *barNotifications, local.localNotifications,
-                                         local.workspace,  local.bundle,      local.settings,
-                                         local.menuBar,    local.hotKeys,     local.alerts,
-                                         local.keyboard,   local.desktop,     local.sound,
-                                         local.loginItems, local.colourPanel, local.fontPanel,
-                                         local.keyRepeat,  local.filePanels});
+        onTheBus.emplace(Tovana2Services{local.clock,       *barNotifications, local.localNotifications,
+                                         local.workspace,   local.bundle,      local.settings,
+                                         local.menuBar,     local.hotKeys,     local.alerts,
+                                         local.keyboard,    local.desktop,     local.sound,
+                                         local.loginItems,  local.addressBook, local.printing,
+                                         local.colourPanel, local.fontPanel,   local.keyRepeat,
+                                         local.clipboard,   local.statusNotifier, local.filePanels});
         prefs = std::make_unique<PrefsMenuDelegate>(*onTheBus, extras);
     }
 

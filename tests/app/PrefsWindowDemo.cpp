@@ -23,6 +23,8 @@
 #include "paths/Paths.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/RecordingAddressBook.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "dialogs/FilePanel.h"
@@ -35,9 +37,11 @@
 #include "panels/ColourPanel.h"
 #include "panels/ColourWell.h"
 #include "panels/FontPanel.h"
+#include "print/RecordingPrintService.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
@@ -108,12 +112,17 @@ int main(int argc, char** argv)
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound(clock);
     NoLoginItems loginItems;
+    tovana::RecordingAddressBook addressBook;
+    tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
-                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system(),
+                                   loginItems,   addressBook,    printing,           colourPanel,
+                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
                                    tovana::FilePanel::system()};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
