@@ -8,6 +8,7 @@
 #include "bundle/Bundle.h"
 #include "dialogs/AlertPanel.h"
 #include "dialogs/FilePanel.h"
+#include "print/PrintService.h"
 #include "sound/SoundService.h"
 #include "text/FormatText.h"
 
@@ -19,8 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +113,8 @@ void WarnMeEditorSheet::makeWindow()
     auto* menu = new QMenu(more);
     m_saveForAll = menu->addAction(localized(u"Save for All Users"_s));
     QAction* saveAs = menu->addAction(localized(u"Save As..."_s));
+    if (m_list->kind() == WarnMeListEditor::Kind::Titles)
+        connect(menu->addAction(localized(u"Print..."_s)), &QAction::triggered, this, &WarnMeEditorSheet::printDocument);
     more->setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         for (QAction* action : menu->actions())
@@ -165,7 +171,7 @@ void WarnMeEditorSheet::showPanel()
 
 bool WarnMeEditorSheet::validateMenuItem(const QString& title) const
 {
-    return title == localized(u"Save As..."_s) || isDocumentEdited();
+    return title == localized(u"Save As..."_s) || title == localized(u"Print..."_s) || isDocumentEdited();
 }
 
 void WarnMeEditorSheet::showState()
@@ -253,6 +259,27 @@ void WarnMeEditorSheet::saveDocumentAs()
         if (choice.accepted)
             writeToPath(choice.path);
     });
+}
+
+void WarnMeEditorSheet::printDocument()
+{
+    tovana::logLine(lcApp(), u"printDoc - Titles"_s);
+    m_services.printing.print(
+        m_window, fileName(),
+        [this](QPainter& painter, const QRectF& printable) {
+            // The whole table, scaled down to the page's width when wider.
+            const QSize size = oTable->size();
+            const qreal scale = std::min<qreal>(1.0, printable.width() / std::max(1, size.width()));
+            painter.save();
+            painter.translate(printable.topLeft());
+            painter.scale(scale, scale);
+            oTable->render(&painter);
+            painter.restore();
+        },
+        this, [](tovana::PrintService::Outcome outcome) {
+            if (outcome == tovana::PrintService::Outcome::Failed)
+                tovana::logLine(lcApp(), u"The titles were not printed"_s);
+        });
 }
 
 void WarnMeEditorSheet::end(int returnCode)

@@ -20,7 +20,8 @@ class QPushButton;
 // window: its list (WarnMeListEditor), the table that shows it, the field
 // of the text to add (which also shows the selected entry), and the buttons
 // Add, Delete, Revert to Defaults, Cancel and Save, with "Save for All
-// Users" and "Save As…" in the menu of the "More" button (Option held while
+// Users", "Save As…" (and for the titles "Print…") in the menu of the
+// "More" button (Option held while
 // Save is clicked saves for all users too: window managers often take
 // Alt-clicks for themselves).
 //
@@ -63,6 +64,8 @@ public:
     void saveDocument();
     void saveForAllUsers();
     void saveDocumentAs();
+    // The titles editor's "Print...": the table, on a sheet of its window.
+    void printDocument();
     void ok();
     void cancel();
 

@@ -191,4 +191,17 @@ TEST_F(WarnMeEditors, ATitlesSheetThatSavedRebuildsThePanesTitles)
     EXPECT_EQ(titles->itemText(titles->count() - 1), u"Customize..."_s);
 }
 
+TEST_F(WarnMeEditors, TheTitlesPrintOnASheetOfTheirWindow)
+{
+    pane().EditTitles();
+    WarnMeEditorSheet& editor = pane().titlesEditor();
+    editor.printDocument();
+    ASSERT_EQ(printing.open().size(), 1);
+    EXPECT_TRUE(printing.open().first().print);
+    EXPECT_EQ(printing.open().first().window, editor.window());
+    printing.answer(tovana::PrintService::Outcome::Accepted);
+    ASSERT_EQ(printing.pages.size(), 1);
+    EXPECT_EQ(printing.documentNames, QStringList{u"WarningTitles"_s});
+}
+
 } // namespace
