@@ -7,6 +7,8 @@
 #include "FirstRunSettings.h"
 #include "MenuExtraDelegate.h"
 #include "SuiteExtras.h"
+#include "prefs/LocationTableModel.h"
+#include "prefs/PrefsLocationsPane.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 #include "prefs/PrefsTimersDelegate.h"
@@ -168,6 +170,36 @@ TEST_F(PrefsInMenuBar, AnAlarmForOnceSentFromTheAlarmsPaneShowsInTheClocksStatus
     const QString entry = u"\"%1 UTC - Meeting\""_s.arg(inAnHour.toString(u"HH:mm"_s));
     EXPECT_TRUE(shown.contains(entry)) << shown.toStdString();
     EXPECT_FALSE(QFileInfo::exists(RecurringAlarmsFile())) << "an alarm for once is not kept";
+}
+
+// A location edited in the window reaches the clock's menu: the list is
+// written, announced on the bus, and read again by the clock.
+TEST_F(PrefsInMenuBar, TheClockMenuFollowsAnEditedLocation)
+{
+    const auto menus = [this] {
+        const CommandResult printed = runCommand(server->environment(), {u"--print-menus"_s});
+        EXPECT_EQ(printed.exitCode, 0) << printed.standardError.toStdString();
+        return printed.standardOutput;
+    };
+    const auto waitForMenus = [&](const QString& text) {
+        const QDeadlineTimer deadline(barChangeMs);
+        QString printed = menus();
+        while (!printed.contains(text) && !deadline.hasExpired()) {
+            QTest::qWait(100);
+            printed = menus();
+        }
+        return printed;
+    };
+    const QString before = waitForMenus(u"New York"_s);
+    ASSERT_TRUE(before.contains(u"New York"_s)) << before.toStdString();
+
+    LocationTableModel& locations = prefs->locations().model();
+    ASSERT_EQ(locations.cellText(0, u"1"_s), u"New York"_s);
+    ASSERT_TRUE(locations.setData(locations.index(0, locations.columnOf(u"1"_s)), u"Gotham"_s, Qt::EditRole));
+
+    const QString after = waitForMenus(u"Gotham"_s);
+    EXPECT_TRUE(after.contains(u"Gotham"_s)) << after.toStdString();
+    EXPECT_FALSE(after.contains(u"New York"_s)) << after.toStdString();
 }
 
 } // namespace
