@@ -307,14 +307,17 @@ void PrefsTimersDelegate::selectIcon()
     }
 }
 
+void PrefsTimersDelegate::saveAndAnnounce()
+{
+    SaveTimerOptions();
+    if (const tovana::Status posted = m_services.notifications.post(TovanaLoadTimerOptionsNotification); !posted)
+        tovana::logLine(lcApp(), u"The clock is not told of the alarm options: %1"_s.arg(posted.error()));
+}
+
 void PrefsTimersDelegate::SetTimerOptions(QObject* sender)
 {
     PrefsTimersWindow& w = *m_window;
-    const auto saveAndPost = [this] {
-        SaveTimerOptions();
-        if (const tovana::Status posted = m_services.notifications.post(TovanaLoadTimerOptionsNotification); !posted)
-            tovana::logLine(lcApp(), u"The clock is not told of the alarm options: %1"_s.arg(posted.error()));
-    };
+    const auto saveAndPost = [this] { saveAndAnnounce(); };
     if (sender == w.iconPopUp) {
         alarmIconIndex = w.iconPopUp->currentData().toInt();
         suite().setValue(u"alarmIconIndex"_s, alarmIconIndex);
@@ -348,19 +351,18 @@ void PrefsTimersDelegate::menuSelected(int index)
 {
     m_preview.stop();
     tovana::SettingsDomain& settings = suite();
-    if (index == SoundPopUps::noSoundItem) {
-        settings.setValue(u"CustomSoundPath"_s, QString());
-        m_lastSound = index;
-        return;
-    }
     if (index == SoundPopUps::customFileItem) {
         getSoundFile();
         return;
     }
+    // No sound is a choice like any other: the clock hears of it at once
+    // instead of ringing the old sound until some other change.
     m_lastSound = index;
     const QString path = SoundPopUps::selectedPath(m_window->TimerPlaySound);
     settings.setValue(u"CustomSoundPath"_s, path);
-    m_preview.play(path);
+    if (index != SoundPopUps::noSoundItem)
+        m_preview.play(path);
+    saveAndAnnounce();
 }
 
 void PrefsTimersDelegate::getSoundFile()
@@ -380,6 +382,7 @@ void PrefsTimersDelegate::getSoundFile()
         popUp->setCurrentIndex(SoundPopUps::customFileItem);
         m_lastSound = SoundPopUps::customFileItem;
         m_preview.play(choice.path);
+        saveAndAnnounce();
     });
 }
 

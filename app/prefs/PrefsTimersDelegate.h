@@ -34,7 +34,7 @@ struct Notification;
 // save (the window's close saves). And the options in the suite domain that
 // every new alarm takes (title, message, speech, dialog, document, sound,
 // play count, status icon): written at every option action and at the
-// window's close; the option actions then post
+// window's close; the option actions and the sound's choice then post
 // "com.pelorin.tovana.LoadTimerOptions" (no object).
 //
 // An alarm of the type "Once" is not kept: it goes straight to the clock as
@@ -64,7 +64,7 @@ public:
     void SaveTimerOptions();
     // The icon pop-up, the open box and the path field: update, save, post.
     void SetTimerOptions(QObject* sender);
-    // The sound pop-up's choice: previews it and stores it.
+    // The sound pop-up's choice: previews it, saves and posts.
     void menuSelected(int index);
     // Reads the file into the table.
     void loadRecurringTimes();
@@ -105,6 +105,8 @@ private:
     // a reload does not take it away.
     void commitEditedFields();
     void windowWillClose();
+    // Writes the alarm options and posts "com.pelorin.tovana.LoadTimerOptions".
+    void saveAndAnnounce();
     void showWriteFailure(const QString& path);
 
     Tovana2Services m_services;

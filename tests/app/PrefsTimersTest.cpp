@@ -195,14 +195,16 @@ TEST_F(PrefsTimers, NoSoundIsStoredAsTheEmptyPathAndTheOptionsAreAnnounced)
 {
     PrefsTimersWindow& w = window();
     choose(w.TimerPlaySound, 0);
-    w.iconPopUp->setCurrentIndex(1);
-    emit w.iconPopUp->activated(1);
     drain();
     EXPECT_EQ(suite().string(u"CustomSoundPath"_s), QString()) << "an absent key would ring the suite's alarm";
     EXPECT_EQ(suiteFileOnDisk().value(u"CustomSoundPath"_s), QVariant(QString()));
-    EXPECT_EQ(suite().integer(u"alarmIconIndex"_s), 1);
-    EXPECT_EQ(postsOf(loadTimerOptions).size(), 1);
+    ASSERT_EQ(postsOf(loadTimerOptions).size(), 1) << "no sound is announced like any other choice";
     EXPECT_FALSE(postsOf(loadTimerOptions).first().object.text().has_value());
+    w.iconPopUp->setCurrentIndex(1);
+    emit w.iconPopUp->activated(1);
+    drain();
+    EXPECT_EQ(suite().integer(u"alarmIconIndex"_s), 1);
+    EXPECT_EQ(postsOf(loadTimerOptions).size(), 2);
 
     // The open box off empties the path, and it is no longer stored.
     w.TimerOpenThisPath->setText(u"/home/me/notes.txt"_s);
