@@ -15,6 +15,7 @@ class DistributedNotificationCenter;
 class FilePanel;
 class FontPanel;
 class HotKeyCenter;
+class HttpClient;
 class KeyboardState;
 class KeyRepeatSettings;
 class NotificationCenter;
@@ -64,6 +65,8 @@ struct Tovana2Services {
     tovana::Clipboard& clipboard;
     // Status items beside the menu bar's own (the calculator's icon).
     tovana::StatusNotifier& statusNotifier;
+    // Web requests: the calendar themes' list and pictures.
+    tovana::HttpClient& http;
     // The open and save panels of the alarm, chime and list panes.
     tovana::FilePanel& filePanels;
 };

@@ -15,6 +15,7 @@
 #include "dialogs/AlertPanel.h"
 #include "dialogs/FilePanel.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "http/HttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
                                    tovana::KeyRepeatSettings::system(),
                                    tovana::Clipboard::system(),
                                    tovana::StatusNotifier::system(),
+                                   tovana::HttpClient::system(),
                                    tovana::FilePanel::system()};
 
     ApplicationController controller(services);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,27 +22,35 @@ constexpr qsizetype maxListBytes = 1024 * 1024;
 
 QString fileNameOf(const QString& listName) { return listName + u".plist"_s; }
 
-// The copy at path as texts; nothing (with the reason) when it is missing or
-// no array.
-tovana::Result<QStringList> readList(const QString& path)
+// The copy at path as the array holds it; nothing (with the reason) when it
+// is missing or no array.
+tovana::Result<QVariantList> readList(const QString& path)
 {
     if (path.isEmpty())
-        return tovana::Result<QStringList>::failure(u"no default copy"_s);
+        return tovana::Result<QVariantList>::failure(u"no default copy"_s);
     tovana::PropertyList::Limits limits;
     limits.maxBytes = maxListBytes;
     const tovana::Result<QVariant> read = tovana::PropertyList::readFile(path, limits);
     if (!read)
-        return tovana::Result<QStringList>::failure(read.error());
+        return tovana::Result<QVariantList>::failure(read.error());
     if (read->typeId() != QMetaType::QVariantList)
-        return tovana::Result<QStringList>::failure(u"%1 is not an array"_s.arg(path));
-    QStringList entries;
-    for (const QVariant& entry : read->toList()) {
+        return tovana::Result<QVariantList>::failure(u"%1 is not an array"_s.arg(path));
+    return read->toList();
+}
+
+// The texts of a list: a number entry as its decimal text; entries of other
+// kinds are left out.
+QStringList textsOf(const QVariantList& entries)
+{
+    QStringList texts;
+    texts.reserve(std::max<qsizetype>(entries.size(), 20));
+    for (const QVariant& entry : entries) {
         if (entry.typeId() == QMetaType::QString)
-            entries << entry.toString();
+            texts << entry.toString();
         else if (tovana::PropertyList::isIntegerType(entry.typeId()))
-            entries << QString::number(entry.toLongLong());
+            texts << QString::number(entry.toLongLong());
     }
-    return entries;
+    return texts;
 }
 
 } // namespace
@@ -55,7 +65,7 @@ QString warnMeMachineCopyPath(const QString& listName)
     return QDir(kelPaths::machineListFolder()).filePath(fileNameOf(listName));
 }
 
-QStringList loadWarnMeTitles(const QString& listName, const QString& defaultPath)
+std::optional<QVariantList> loadWarnMeList(const QString& listName, const QString& defaultPath)
 {
     const struct {
         QString path;
@@ -69,22 +79,25 @@ QStringList loadWarnMeTitles(const QString& listName, const QString& defaultPath
     for (const auto& copy : copies) {
         if (copy.onlyWhenThere && !tovana::StoredFile::isRegularFile(copy.path))
             continue;
-        const tovana::Result<QStringList> entries = readList(copy.path);
+        const tovana::Result<QVariantList> entries = readList(copy.path);
         if (entries)
             return *entries;
         tovana::logLine(lcShared(), QString::fromUtf16(copy.failure).arg(listName) + u": "_s + entries.error());
     }
     tovana::logLine(lcShared(), u"no data loaded for %1"_s.arg(listName));
-    QStringList empty;
-    empty.reserve(20);
-    return empty;
+    return std::nullopt;
+}
+
+QStringList loadWarnMeTitles(const QString& listName, const QString& defaultPath)
+{
+    return textsOf(loadWarnMeList(listName, defaultPath).value_or(QVariantList()));
 }
 
 QStringList loadWarnMeDefaults(const QString& listName, const QString& defaultPath)
 {
-    const tovana::Result<QStringList> entries = readList(defaultPath);
+    const tovana::Result<QVariantList> entries = readList(defaultPath);
     if (entries)
-        return *entries;
+        return textsOf(*entries);
     tovana::logLine(lcShared(), u"no default data loaded for %1: "_s.arg(listName) + entries.error());
     return {};
 }

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace tovana {
 class Clock;
@@ -31,6 +33,10 @@ class Clock;
 // other kinds are left out. Never fails: with no readable copy the list is
 // empty, and "no data loaded for <listName>" is logged.
 QStringList loadWarnMeTitles(const QString& listName, const QString& defaultPath);
+
+// The same copies in the same order, the entries as the array holds them
+// (texts and numbers); nothing when none is an array.
+std::optional<QVariantList> loadWarnMeList(const QString& listName, const QString& defaultPath);
 
 // The default copy alone (an empty list, logged, when it cannot be read).
 QStringList loadWarnMeDefaults(const QString& listName, const QString& defaultPath);

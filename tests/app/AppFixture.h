@@ -15,6 +15,7 @@
 #include "dialogs/RecordingAlertPanel.h"
 #include "dialogs/RecordingFilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -143,6 +144,7 @@ public:
     tovana::WindowCloseNotices windowCloses{localNotifications};
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
+    tovana::FakeHttpClient http;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

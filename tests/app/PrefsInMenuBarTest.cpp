@@ -75,7 +75,8 @@ protected:
                                          local.keyboard,    local.desktop,     local.sound,
                                          local.loginItems,  local.addressBook, local.printing,
                                          local.colourPanel, local.fontPanel,   local.keyRepeat,
-                                         local.clipboard,   local.statusNotifier, local.filePanels});
+                                         local.clipboard,   local.statusNotifier, local.http,
+                                         local.filePanels});
         prefs = std::make_unique<PrefsMenuDelegate>(*onTheBus, extras);
     }
 

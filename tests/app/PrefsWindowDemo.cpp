@@ -32,6 +32,7 @@
 #include "dialogs/AlertPanel.h"
 #include "dialogs/FilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
     tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::FakeHttpClient http;
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
@@ -134,6 +136,7 @@ int main(int argc, char** argv)
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
                                    fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
+                                   http,
                                    tovana::FilePanel::system()};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
