@@ -95,7 +95,7 @@ Tovana2Services AppHarness::services()
     return {clock,      *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar,    hotKeys,        alerts,             keyboard,   desktop,            sound,
             loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat,
-            clipboard,  statusNotifier};
+            clipboard,  statusNotifier, http};
 }
 
 ApplicationController& AppHarness::controller()

@@ -66,7 +66,7 @@ protected:
                                        local.keyboard,  local.desktop,     local.sound,
                                        local.loginItems, local.addressBook, local.printing,
                                        local.colourPanel, local.fontPanel, local.keyRepeat,
-                                       local.clipboard,  local.statusNotifier};
+                                       local.clipboard,  local.statusNotifier, local.http};
         prefs = std::make_unique<PrefsMenuDelegate>(onTheBus, extras);
     }
 

@@ -4,6 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --update newer   (or same, error: the update check)
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -15,6 +16,7 @@
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
+#include "prefs/PrefsUpdateDelegate.h"
 
 #include "bundle/Bundle.h"
 #include "contacts/RecordingAddressBook.h"
@@ -22,6 +24,7 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -74,7 +77,9 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open});
+    const QCommandLineOption update(u"update"_s, u"Check for updates; the stand-in server answers: newer, same or error."_s,
+                                    u"answer"_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, update});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -106,17 +111,37 @@ int main(int argc, char** argv)
     tovana::FontPanel fontPanel;
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
+    tovana::FakeHttpClient http;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
-                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier};
+                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
+                                   http};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
         AboutPanelController panel(*bundle, clock);
         panel.setShowsScroller(false);
         panel.showPanel();
+        return app.exec();
+    }
+    if (options.isSet(update)) {
+        PrefsUpdateDelegate panel(services);
+        panel.showPanel();
+        panel.CheckForUpdates();
+        const QString answer = options.value(update);
+        QTimer::singleShot(500, &panel, [&] {
+            const QByteArray version = answer == u"same"_s ? bundle->version().toUtf8() : QByteArray("2.1");
+            http.answerWith(200,
+                            answer == u"error"_s
+                                ? QByteArray("<html>Welcome to the hotel network</html>")
+                                : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                  "<key>productVersion</key><string>" + version + "</string>"
+                                  "<key>productReleaseNotes</key><string>Network information in the clock's tool tip; "
+                                  "100% fewer frozen bars.</string></dict></plist>",
+                            "text/xml");
+        });
         return app.exec();
     }
     PrefsMenuDelegate prefs(services, extras);
