@@ -58,11 +58,12 @@ struct TovanaMenuServices {
 };
 
 // The real services of one extra, made by the plug-in factory: the
-// process's clock, distributed notification centre, desktop, panels, sound,
-// speech, keyboard and status bar, and of the extra's own the workspace's
-// launching, the kernel's network changes and the login manager's sleep and
-// wake. The factory makes it a child of the extra it makes, so the sources
-// go with that extra. Main thread only.
+// process's clock, distributed notification centre, desktop, panels,
+// clipboard, sound, speech, keyboard and status bar, and of the extra's own
+// the workspace's launching, the kernel's network changes, the login
+// manager's sleep and wake, the HTTP client and the host identity. The
+// factory makes it a child of the extra it makes, so the sources, the
+// transfers and the bus calls go with that extra. Main thread only.
 class TovanaMenuSystemServices final : public QObject {
 public:
     TovanaMenuSystemServices();

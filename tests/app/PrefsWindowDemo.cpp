@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
-    const QCommandLineOption update(u"update"_s, u"Check for updates; the stand-in server answers: newer, same or error."_s,
+    const QCommandLineOption update(u"update"_s, u"Check for updates; the stand-in server answers: newer, same, error or none."_s,
                                     u"answer"_s);
     options.addOptions({tab, about, sheet, colours, fonts, open, update});
     options.process(app);
@@ -132,6 +132,8 @@ int main(int argc, char** argv)
         panel.CheckForUpdates();
         const QString answer = options.value(update);
         QTimer::singleShot(500, &panel, [&] {
+            if (answer == u"none"_s)
+                return;
             const QByteArray version = answer == u"same"_s ? bundle->version().toUtf8() : QByteArray("2.1");
             http.answerWith(200,
                             answer == u"error"_s

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include "dialogs/AlertPanel.h"
+#include "settings/SettingsDomain.h"
 
 #include <QWidget>
 

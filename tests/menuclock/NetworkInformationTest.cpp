@@ -120,7 +120,8 @@ protected:
     tovana::test::LogCapture log;
 };
 
-const QString names = u"Current User: anna\nComputer Name: Anna's Laptop\nLocal Host: anna-laptop\n"_s;
+// As the bundle's strings table has them: every line indented alike.
+const QString names = u"\tCurrent User: anna\n\tComputer Name: Anna's Laptop\n\tLocal Host: anna-laptop\n"_s;
 
 TEST_F(NetworkInformationTest, TheToolTipReadsAsEachCaseAsks)
 {
@@ -139,7 +140,7 @@ TEST_F(NetworkInformationTest, TheToolTipReadsAsEachCaseAsks)
         {"on, the analog icon", MenuBarFlags::AnalogIcon | timeAndDate, true, true,
          u"Sat 19 Dec\n"_s + names + u"\n\tExternal IP: N/A"_s},
         {"on, the system tells no names", timeAndDate, true, false,
-         u"Current User: no user\nComputer Name: not defined\nLocal Host: not defined\n\n\tExternal IP: N/A"_s},
+         u"\tCurrent User: no user\n\tComputer Name: not defined\n\tLocal Host: not defined\n\n\tExternal IP: N/A"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +171,7 @@ TEST_F(NetworkInformationTest, ShowsTheAddressesAtTheNextRefreshAfterANetworkCha
     EXPECT_EQ(extra->toolTip(), none) << "the tool tip waits for its refresh window";
     tickAt("2026-12-19T10:15:36Z");
     const QString found =
-        names + u"\n\tExternal IP: 203.0.113.7\nInternal IP: 192.168.1.9\nInternal IP: 192.168.1.4"_s;
+        names + u"\n\tExternal IP: 203.0.113.7\n\tInternal IP: 192.168.1.9\n\tInternal IP: 192.168.1.4"_s;
     EXPECT_EQ(extra->toolTip(), found);
 
     // The interface loses its address: the addresses go at the next window.
