@@ -7,6 +7,7 @@
 
 #include "NetworkAddresses.h"
 #include "TestSupport.h"
+#include "VersionInfoReply.h"
 
 #include "dialogs/AlertPanel.h"
 #include "settings/SettingsDomain.h"
@@ -15,17 +16,12 @@
 
 using namespace Qt::StringLiterals;
 using Answer = tovana::AlertPanel::Answer;
-using Kind = tovana::RecordingDesktopServices::Kind;
 
 namespace {
 
 const QString versionPage = u"http://updates.test/macpad.php?pid=28"_s;
 
-QByteArray versionInfo(const QByteArray& entries)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries
-         + "</dict>\n</plist>\n";
-}
+QByteArray versionInfo(const QByteArray& entries) { return tovana::test::versionInfoReply(entries); }
 
 class UpdateCheckTest : public AppFixture {
 protected:
@@ -39,15 +35,6 @@ protected:
         EXPECT_TRUE(http.answerWith(200, reply, contentType));
         drain();
         return panel;
-    }
-
-    QStringList opened() const
-    {
-        QStringList addresses;
-        for (const auto& request : desktop.requests())
-            if (request.kind == Kind::OpenAddress)
-                addresses << request.path;
-        return addresses;
     }
 };
 
@@ -72,7 +59,7 @@ TEST_F(UpdateCheckTest, TheResultAlertsButtonsOpenOnlyWebAddresses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const qsizetype before = opened().size();
+        const qsizetype before = desktop.openedAddresses().size();
         checkAnswered(versionInfo("<key>productVersion</key><string>9.1</string>\n"
                                   "<key>productReleaseNotes</key><string>100% faster %@ %1</string>\n"
                                   + c.entries));
@@ -85,7 +72,7 @@ TEST_F(UpdateCheckTest, TheResultAlertsButtonsOpenOnlyWebAddresses)
         EXPECT_EQ(alert.third, u"Cancel"_s);
         EXPECT_FALSE(alerts.open().first().sheet);
         alerts.answer(c.answer);
-        EXPECT_EQ(opened().mid(before), c.opened);
+        EXPECT_EQ(desktop.openedAddresses().mid(before), c.opened);
     }
     EXPECT_EQ(http.asked().first().address.toString(), versionPage);
 }
@@ -102,7 +89,7 @@ TEST_F(UpdateCheckTest, TheCurrentVersionStillOffersItsDownload)
     ASSERT_EQ(alerts.open().size(), 1);
     EXPECT_EQ(alerts.open().first().alert.title, u"You have the current version "_s + version);
     alerts.answer(Answer::First);
-    EXPECT_EQ(opened(), QStringList{u"https://maker.test/same.deb"_s});
+    EXPECT_EQ(desktop.openedAddresses(), QStringList{u"https://maker.test/same.deb"_s});
 }
 
 TEST_F(UpdateCheckTest, ErrorsComeAsASheetOnThePanel)
@@ -132,7 +119,7 @@ TEST_F(UpdateCheckTest, ErrorsComeAsASheetOnThePanel)
         EXPECT_TRUE(shown.alert.second.isEmpty());
         alerts.answer(Answer::First);
     }
-    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_TRUE(desktop.openedAddresses().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a fake HTTP client, identity, clipboard and alerts.
 
 #include "ClockExtraFixture.h"
+#include "VersionInfoReply.h"
 
 #include "MenuBarFlags.h"
 #include "NetworkAddresses.h"
@@ -21,7 +22,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Answer = tovana::AlertPanel::Answer;
-using Kind = tovana::RecordingDesktopServices::Kind;
 
 namespace {
 
@@ -30,11 +30,7 @@ const QString fallbackPage = u"http://fallback.test/"_s;
 const QString versionPage = u"http://updates.test/macpad.php?pid=28"_s;
 const QString eth0 = tovana::NetworkChangeSource::keyFor(u"eth0", false);
 
-QByteArray versionInfo(const QByteArray& entries)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + entries
-         + "</dict>\n</plist>\n";
-}
+QByteArray versionInfo(const QByteArray& entries) { return tovana::test::versionInfoReply(entries); }
 
 class NetworkInformationTest : public ClockExtraFixture {
 protected:
@@ -78,15 +74,6 @@ protected:
             fakes.network.values.insert(eth0, QVariantMap{{u"Addresses"_s, addresses}});
         fakes.network.change({eth0});
         settle();
-    }
-
-    QStringList openedAddresses() const
-    {
-        QStringList opened;
-        for (const auto& request : desktop.requests())
-            if (request.kind == Kind::OpenAddress)
-                opened << request.path;
-        return opened;
     }
 
     QStringList helpItems() const
@@ -277,7 +264,7 @@ TEST_F(NetworkInformationTest, TheUpdateAlertsButtonsOpenOnlyWebAddresses)
     load(MenuBarFlags::ShowTime, false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const qsizetype openedBefore = openedAddresses().size();
+        const qsizetype openedBefore = desktop.openedAddresses().size();
         extra->CheckForUpdates();
         ASSERT_EQ(fakes.http.open().size(), 1);
         ASSERT_TRUE(fakes.http.answerWith(
@@ -294,7 +281,7 @@ TEST_F(NetworkInformationTest, TheUpdateAlertsButtonsOpenOnlyWebAddresses)
         EXPECT_EQ(alert.third, u"Cancel"_s);
         EXPECT_FALSE(fakes.alerts.open().first().sheet);
         fakes.alerts.answer(c.answer);
-        EXPECT_EQ(openedAddresses().mid(openedBefore), c.opened);
+        EXPECT_EQ(desktop.openedAddresses().mid(openedBefore), c.opened);
     }
     EXPECT_EQ(fakes.http.asked().first().address.toString(), versionPage);
 }
@@ -313,7 +300,7 @@ TEST_F(NetworkInformationTest, TheUpdateCheckTellsTheCurrentVersionAndItsErrors)
     ASSERT_EQ(fakes.alerts.open().size(), 1);
     EXPECT_EQ(fakes.alerts.open().first().alert.title, u"You have the current version "_s + version.toUpper());
     fakes.alerts.answer(Answer::First);
-    EXPECT_EQ(openedAddresses(), QStringList{u"https://maker.test/same.deb"_s}) << "Download opens it all the same";
+    EXPECT_EQ(desktop.openedAddresses(), QStringList{u"https://maker.test/same.deb"_s}) << "Download opens it all the same";
 
     const qsizetype beeps = fakes.sounds.beeps().size();
     extra->CheckForUpdates();
@@ -378,8 +365,8 @@ TEST_F(NetworkInformationTest, TheClockKeepsTickingWhileTheAlertIsOpen)
             download = button;
     ASSERT_NE(download, nullptr);
     download->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !openedAddresses().isEmpty(); }));
-    EXPECT_EQ(openedAddresses(), QStringList{u"https://maker.test/first.deb"_s});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.openedAddresses().isEmpty(); }));
+    EXPECT_EQ(desktop.openedAddresses(), QStringList{u"https://maker.test/first.deb"_s});
 }
 
 } // namespace
