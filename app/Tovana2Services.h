@@ -64,6 +64,6 @@ struct Tovana2Services {
     tovana::Clipboard& clipboard;
     // Status items beside the menu bar's own (the calculator's icon).
     tovana::StatusNotifier& statusNotifier;
-    // Web requests: the update check.
+    // Web requests: the calendar themes' list and pictures, and the update check.
     tovana::HttpClient& http;
 };

@@ -4,6 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 //   build/tests/app/tovana_prefs_demo --update newer   (or same, error: the update check)
 // Nothing it changes reaches another program.
 
@@ -14,12 +15,14 @@
 #include "SuiteExtras.h"
 #include "Tovana2Services.h"
 #include "prefs/AboutPanelController.h"
+#include "prefs/PrefsLocationsPane.h"
+#include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 #include "prefs/PrefsUpdateDelegate.h"
 
 #include "bundle/Bundle.h"
-#include "contacts/RecordingAddressBook.h"
+#include "contacts/VCardFolderAddressBook.h"
 #include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
@@ -44,6 +47,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -79,7 +84,12 @@ int main(int argc, char** argv)
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
     const QCommandLineOption update(u"update"_s, u"Check for updates; the stand-in server answers: newer, same, error or none."_s,
                                     u"answer"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open, update});
+    const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
+    const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
+                                      QStringLiteral(TOVANA_TEST_CONTACTS));
+    const QCommandLineOption search(u"search"_s, u"With --add-location: search first names, choose the first found."_s,
+                                    u"text"_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, update, addLocation, contacts, search});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -105,13 +115,13 @@ int main(int argc, char** argv)
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound(clock);
     NoLoginItems loginItems;
-    tovana::RecordingAddressBook addressBook;
+    tovana::VCardFolderAddressBook addressBook(options.value(contacts));
     tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::FakeHttpClient http;
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
-    tovana::FakeHttpClient http;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
@@ -164,6 +174,17 @@ int main(int argc, char** argv)
                 ->showPopup();
         });
     }
+    if (options.isSet(addLocation))
+        QTimer::singleShot(300, &prefs, [&] {
+            PrefsLocationsPane& pane = prefs.locations();
+            if (options.isSet(search)) {
+                pane.Search->setText(options.value(search));
+                pane.SearchType->setCurrentIndex(0);
+            }
+            pane.AddLocation();
+            if (options.isSet(search))
+                pane.addressSheet().addressTable->selectRow(0);
+        });
     if (options.isSet(fonts))
         QTimer::singleShot(300, &prefs, [&] { prefs.window().dateFontButton->click(); });
     if (options.isSet(colours))
