@@ -133,6 +133,8 @@ public:
     // The floating clocks pane's window, once it was asked for.
     QWidget* floatingPrefsWindow() const;
     QWidget* aboutBox() const;
+    // The update-check panel, once made.
+    PrefsUpdateDelegate* updatePanel() const { return m_prefsUpdate.get(); }
     // The calculator: its window, status item, preferences and the
     // calculations other programs ask for.
     AbaxController& calculator() const { return *CalController; }

@@ -65,7 +65,7 @@ struct Tovana2Services {
     tovana::Clipboard& clipboard;
     // Status items beside the menu bar's own (the calculator's icon).
     tovana::StatusNotifier& statusNotifier;
-    // Web requests: the calendar themes' list and pictures.
+    // Web requests: the calendar themes' list and pictures, and the update check.
     tovana::HttpClient& http;
     // The open and save panels of the alarm, chime and list panes.
     tovana::FilePanel& filePanels;

@@ -2,11 +2,13 @@
 
 #include "ClockSettingsReader.h"
 #include "FloatingClocks.h"
+#include "NetworkToolTip.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
 
 #include "SleepNotify.h"
 #include "VQSCNotificationCenter.h"
+#include "kelGetData.h"
 
 #include "OptionKey.h"
 #include "TovanaNotifications.h"
@@ -223,8 +225,10 @@ void TovanaMenu::willUnload()
     // The pending alarms end with the extra, and their status item with them.
     removeAlertStatusItem();
     closeFloatingClocks();
-    // The fetchers of the network information and the stock quotes are
-    // released here once they exist.
+    // The network information's fetcher goes with its requests and alerts.
+    delete macPAD;
+    macPAD = nullptr;
+    // The stock quotes' fetcher is released here once it exists.
     tovana::MenuExtra::willUnload();
     debugLine(u"exit willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
 }
@@ -242,10 +246,8 @@ void TovanaMenu::LoadMenuBarOptions(const Notification* notification)
     settings = ClockSettingsReader::menuBar(suite, packed, settings);
     needMenuUdate = 1;
 
-    if (notification && settings.bNetInfoEnabled && !netInfoWasEnabled) {
-        // The external address is looked up here once the tool tip's network
-        // information exists.
-    }
+    if (notification && settings.bNetInfoEnabled && !netInfoWasEnabled)
+        startExternalAddressCheck();
     CheckForSecFormat();
 }
 
@@ -297,7 +299,7 @@ void TovanaMenu::TimeZoneChanged()
 void TovanaMenu::ForceMenuUpdate(QObject* /*sender*/)
 {
     lastDay = -1;
-    // The tool tip asks for the network information again here once it exists.
+    flagNeedIP = 1;
     logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(alarms->size()));
     alarms->wake();
     oLoadRecurringData();
@@ -333,8 +335,9 @@ void TovanaMenu::DoOpenOnStartup()
     }
     if (switchSetting(suite, u"CalOpenOnStartup"_s))
         menuSelectedShowCal();
-    // The stock options and portfolio are loaded and the external address
-    // looked up (with network information on) here once those features exist.
+    // The stock options and portfolio are loaded here once the stocks exist.
+    if (settings.bNetInfoEnabled)
+        startExternalAddressCheck();
     UpdateLocMenuItems();
 }
 
@@ -362,13 +365,13 @@ void TovanaMenu::UpdateMenuDisplay()
         if (plan.midnight)
             announceNewDay();
     }
-    // The tool tip is refreshed here while it waits for the network
-    // information, once that exists.
+    if (flagNeedIP && NetworkToolTip::refreshesAt(now.second))
+        SetTovanaToolTip();
 }
 
 void TovanaMenu::announceNewDay()
 {
-    // The tool tip is rebuilt here once the network information exists.
+    SetTovanaToolTip();
     oLoadRecurringData();
     const tovana::Status posted = services.notifications.post(TovanaUpdateCalNotification);
     if (!posted)

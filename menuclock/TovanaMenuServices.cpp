@@ -1,7 +1,11 @@
 #include "TovanaMenuServices.h"
 
 #include "desktop/DesktopServices.h"
+#include "clipboard/Clipboard.h"
+#include "dialogs/AlertPanel.h"
 #include "dialogs/QuestionPanel.h"
+#include "http/NetworkHttpClient.h"
+#include "identity/SystemHostIdentity.h"
 #include "input/KeyboardState.h"
 #include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
@@ -16,7 +20,9 @@
 TovanaMenuSystemServices::TovanaMenuSystemServices()
     : m_workspace(tovana::WorkspaceServices::of(tovana::Workspace::system())),
       m_network(new tovana::NetlinkNetworkSource(this)),
-      m_sleepWake(new tovana::LoginManagerSleepSource(this))
+      m_sleepWake(new tovana::LoginManagerSleepSource(this)),
+      m_http(new tovana::NetworkHttpClient(this)),
+      m_identity(new tovana::SystemHostIdentity(this))
 {
 }
 
@@ -34,5 +40,9 @@ TovanaMenuServices TovanaMenuSystemServices::services()
             tovana::KeyboardState::system(),
             *m_network,
             *m_sleepWake,
-            tovana::StatusBar::system()};
+            tovana::StatusBar::system(),
+            *m_http,
+            *m_identity,
+            tovana::Clipboard::system(),
+            tovana::AlertPanel::system()};
 }

@@ -144,6 +144,7 @@ public:
     tovana::WindowCloseNotices windowCloses{localNotifications};
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
+    // Every request stays open until the test answers it.
     tovana::FakeHttpClient http;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};

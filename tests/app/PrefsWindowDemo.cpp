@@ -7,6 +7,7 @@
 //   build/tests/app/tovana_prefs_demo --floating [--hot-key]
 //   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 //   build/tests/app/tovana_prefs_demo --alarms      (or --chimes, --durations, --titles)
+//   build/tests/app/tovana_prefs_demo --update newer   (or same, error: the update check)
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -22,6 +23,7 @@
 #include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
+#include "prefs/PrefsUpdateDelegate.h"
 #include "prefs/PrefsTimersDelegate.h"
 #include "prefs/PrefsTimersWindow.h"
 
@@ -94,6 +96,8 @@ int main(int argc, char** argv)
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
     const QCommandLineOption floating(u"floating"_s, u"Show the floating clocks pane instead."_s);
     const QCommandLineOption hotKey(u"hot-key"_s, u"With --floating: open the hot key's sheet."_s);
+    const QCommandLineOption update(u"update"_s, u"Check for updates; the stand-in server answers: newer, same, error or none."_s,
+                                    u"answer"_s);
     const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
     const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
                                       QStringLiteral(TOVANA_TEST_CONTACTS));
@@ -104,7 +108,7 @@ int main(int argc, char** argv)
     const QCommandLineOption durations(u"durations"_s, u"Open the warn-me durations editor."_s);
     const QCommandLineOption titles(u"titles"_s, u"Open the warning titles editor."_s);
     options.addOptions({tab, about, sheet, colours, fonts, open, floating, hotKey, addLocation, contacts, search,
-                        alarms, chimes, durations, titles});
+                        alarms, chimes, durations, titles, update});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -157,6 +161,26 @@ int main(int argc, char** argv)
         pane.showPanel();
         if (options.isSet(hotKey))
             QTimer::singleShot(300, &pane, [&] { pane.window().FloaterHotKeyEnabled->click(); });
+        return app.exec();
+    }
+    if (options.isSet(update)) {
+        PrefsUpdateDelegate panel(services);
+        panel.showPanel();
+        panel.CheckForUpdates();
+        const QString answer = options.value(update);
+        QTimer::singleShot(500, &panel, [&] {
+            if (answer == u"none"_s)
+                return;
+            const QByteArray version = answer == u"same"_s ? bundle->version().toUtf8() : QByteArray("2.1");
+            http.answerWith(200,
+                            answer == u"error"_s
+                                ? QByteArray("<html>Welcome to the hotel network</html>")
+                                : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                  "<key>productVersion</key><string>" + version + "</string>"
+                                  "<key>productReleaseNotes</key><string>Network information in the clock's tool tip; "
+                                  "100% fewer frozen bars.</string></dict></plist>",
+                            "text/xml");
+        });
         return app.exec();
     }
     if (options.isSet(alarms) || options.isSet(chimes) || options.isSet(durations) || options.isSet(titles)) {
