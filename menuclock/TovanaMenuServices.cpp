@@ -1,8 +1,11 @@
 #include "TovanaMenuServices.h"
 
+#include "clipboardmanager/CopyQClipboardApplication.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/QuestionPanel.h"
 #include "input/KeyboardState.h"
+#include "machine/MachineInfo.h"
+#include "machine/ProcessSignals.h"
 #include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -16,7 +19,8 @@
 TovanaMenuSystemServices::TovanaMenuSystemServices()
     : m_workspace(tovana::WorkspaceServices::of(tovana::Workspace::system())),
       m_network(new tovana::NetlinkNetworkSource(this)),
-      m_sleepWake(new tovana::LoginManagerSleepSource(this))
+      m_sleepWake(new tovana::LoginManagerSleepSource(this)),
+      m_clipboardApplication(new tovana::CopyQClipboardApplication(this))
 {
 }
 
@@ -34,5 +38,8 @@ TovanaMenuServices TovanaMenuSystemServices::services()
             tovana::KeyboardState::system(),
             *m_network,
             *m_sleepWake,
-            tovana::StatusBar::system()};
+            tovana::StatusBar::system(),
+            *m_clipboardApplication,
+            tovana::MachineInfo::system(),
+            tovana::ProcessSignals::system()};
 }

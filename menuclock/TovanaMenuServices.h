@@ -5,11 +5,14 @@
 #include <memory>
 
 namespace tovana {
+class ClipboardApplication;
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
 class KeyboardState;
+class MachineInfo;
 class NetworkChangeSource;
+class ProcessSignals;
 class QuestionPanel;
 class SleepWakeSource;
 class SoundService;
@@ -43,6 +46,12 @@ struct TovanaMenuServices {
     tovana::SleepWakeSource& sleepWake;
     // Where the pending alarms' status item goes.
     tovana::StatusBar& statusBar;
+    // The clipboard manager behind the clipboard submenus.
+    tovana::ClipboardApplication& clipboardApplication;
+    // The machine's memory and speed (the screen effects' warning), and the
+    // ending of the screen-effect engine.
+    tovana::MachineInfo& machine;
+    tovana::ProcessSignals& processes;
 };
 
 // The real services of one extra, made by the plug-in factory: the
@@ -62,4 +71,5 @@ private:
     std::unique_ptr<tovana::WorkspaceServices> m_workspace;
     tovana::NetworkChangeSource* m_network; // child
     tovana::SleepWakeSource* m_sleepWake;   // child
+    tovana::ClipboardApplication* m_clipboardApplication; // child
 };

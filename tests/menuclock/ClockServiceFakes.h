@@ -2,8 +2,11 @@
 
 #include "TovanaMenuServices.h"
 
+#include "clipboardmanager/FakeClipboardApplication.h"
 #include "dialogs/RecordingQuestionPanel.h"
 #include "input/FakeKeyboardState.h"
+#include "machine/FakeMachineInfo.h"
+#include "machine/RecordingProcessSignals.h"
 #include "menubar/StatusBar.h"
 #include "network/FakeNetworkChangeSource.h"
 #include "power/FakeSleepWakeSource.h"
@@ -23,7 +26,8 @@ struct ClockServiceFakes {
     TovanaMenuServices with(tovana::Clock& clock, tovana::DistributedNotificationCenter& centre,
                             tovana::DesktopServices& desktop)
     {
-        return {clock, centre, desktop, workspace, questions, sounds, speech, keyboard, network, sleep, statusBar};
+        return {clock,    centre,   desktop, workspace, questions, sounds, speech, keyboard, network, sleep, statusBar,
+                clipboardApplication, machine, processes};
     }
 
     tovana::FakeWorkspaceServices workspace;
@@ -34,4 +38,9 @@ struct ClockServiceFakes {
     tovana::FakeNetworkChangeSource network;
     tovana::FakeSleepWakeSource sleep;
     tovana::StatusBar statusBar;
+    // A clipboard manager that is not installed until the test says so, a
+    // strong machine, and processes that are never really signalled.
+    tovana::FakeClipboardApplication clipboardApplication;
+    tovana::FakeMachineInfo machine;
+    tovana::RecordingProcessSignals processes;
 };
