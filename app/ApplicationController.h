@@ -126,6 +126,8 @@ public:
     QWidget* calendarWindow() const;
     // The stopwatch window, when the stopwatch has been made.
     QWidget* stopWatchWindow() const;
+    // The calendar preferences window, once made.
+    QWidget* calendarPrefsWindow() const;
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
     QWidget* aboutBox() const;

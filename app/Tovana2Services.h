@@ -14,6 +14,7 @@ class DesktopServices;
 class DistributedNotificationCenter;
 class FontPanel;
 class HotKeyCenter;
+class HttpClient;
 class KeyboardState;
 class KeyRepeatSettings;
 class NotificationCenter;
@@ -63,4 +64,6 @@ struct Tovana2Services {
     tovana::Clipboard& clipboard;
     // Status items beside the menu bar's own (the calculator's icon).
     tovana::StatusNotifier& statusNotifier;
+    // Web requests: the calendar themes' list and pictures.
+    tovana::HttpClient& http;
 };

@@ -14,6 +14,7 @@
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "http/HttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
                                    fontPanel,
                                    tovana::KeyRepeatSettings::system(),
                                    tovana::Clipboard::system(),
-                                   tovana::StatusNotifier::system()};
+                                   tovana::StatusNotifier::system(),
+                                   tovana::HttpClient::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

@@ -52,6 +52,13 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
           "TovanaCal.png", "TovanaStocks.png", "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
+    // The locations pane's dialling codes and the add-location sheet's lists.
+    for (const char* resource :
+         {"CountryCode.plist", "CountriesCatagories.plist", "DefaultCountries.plist", "DefaultStates.plist",
+          "DefaultCities.plist", "USAStates.plist", "USACities.plist", "CanadaStates.plist", "CanadaCities.plist",
+          "AustraliaStates.plist", "AustraliaCities.plist", "GermanyCities.plist", "United KingdomCities.plist"})
+        copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
+                 contents + u"/Resources/"_s + QString::fromUtf8(resource));
     const QString executable = contents + u"/MacOS/Tovana 2"_s;
     QDir().mkpath(QFileInfo(executable).path());
     QFile program(executable);
@@ -95,7 +102,7 @@ Tovana2Services AppHarness::services()
     return {clock,      *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar,    hotKeys,        alerts,             keyboard,   desktop,            sound,
             loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat,
-            clipboard,  statusNotifier};
+            clipboard,  statusNotifier, http};
 }
 
 ApplicationController& AppHarness::controller()

@@ -14,6 +14,7 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -141,6 +142,7 @@ public:
     tovana::WindowCloseNotices windowCloses{localNotifications};
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
+    tovana::FakeHttpClient http;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

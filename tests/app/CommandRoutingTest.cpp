@@ -54,7 +54,7 @@ const Route routes[] = {
     {"the calendar opens", TovanaCalOpenCommand, std::nullopt, {},
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().calendarWindow())); }},
     {"the calendar preferences", TovanaOpenCalPrefsCommand, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) { EXPECT_TRUE(log.contains(u"The calendar preferences will show here"_s)); }},
+     [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().calendarPrefsWindow())); }},
     {"the stopwatch shows (update)", TovanaUpdateStopWatchCommand, std::nullopt, {},
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().stopWatchWindow())); }},
     {"the stopwatch shows (start)", TovanaStartStopWatchCommand, std::nullopt, {},

@@ -1,5 +1,7 @@
 #include "AppFixture.h"
+#include "HotKeyCaptureSheet.h"
 #include "HotKeySettings.h"
+#include "PrefsCalWindow.h"
 
 #include "AbaxController.h"
 #include "AbaxWindow.h"
@@ -11,6 +13,9 @@
 
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 using tovana::KeyCombination;
@@ -124,6 +129,41 @@ TEST(HotKeys, ChangedKeysAreRegisteredAgainOnTheirNotices)
     ASSERT_TRUE(app.notifications->post(TovanaHotKeyCommand));
     app.drain();
     EXPECT_EQ(registered(app.hotKeys), (Registrations{{u"TovanaHotKeyCal"_s, {8, 0xB00}}}));
+}
+
+// The calendar preferences' sheet takes a key; the shell registers it, and
+// the key shows and hides the calendar.
+TEST(HotKeys, TheKeyTakenInTheCalendarPreferencesShowsTheCalendar)
+{
+    AppHarness app;
+    app.controller();
+    app.suite().setValue(u"WelcomeDisplayed"_s, true);
+    app.launch();
+    ASSERT_TRUE(app.notifications->post(TovanaOpenCalPrefsCommand));
+    app.drain();
+    auto* prefs = qobject_cast<PrefsCalWindow*>(app.controller().calendarPrefsWindow());
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(prefs->isVisible());
+
+    prefs->CalHotKeyEnabled()->click();
+    auto* sheet = prefs->findChild<HotKeyCaptureSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->take(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, u"K"_s));
+    sheet->accept();
+    app.drain();
+    EXPECT_EQ(registered(app.hotKeys).value(u"TovanaHotKeyCal"_s),
+              (QPair<int, int>{40, KeyCombination::control | KeyCombination::shift}));
+
+    for (const bool shown : {true, false}) {
+        ASSERT_TRUE(app.hotKeys.press(u"TovanaHotKeyCal"_s));
+        app.drain();
+        ASSERT_NE(app.controller().calendarWindow(), nullptr);
+        EXPECT_EQ(app.controller().calendarWindow()->isVisible(), shown);
+    }
+
+    // Switched off in the preferences, the key is gone at once.
+    prefs->CalHotKeyEnabled()->click();
+    EXPECT_FALSE(app.hotKeys.isRegistered(u"TovanaHotKeyCal"_s));
 }
 
 TEST(HotKeys, TheFloatingClockKeySwitchesTheClocksAndTellsTheClockOnceWritten)

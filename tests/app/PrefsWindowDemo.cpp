@@ -4,6 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -13,15 +14,18 @@
 #include "SuiteExtras.h"
 #include "Tovana2Services.h"
 #include "prefs/AboutPanelController.h"
+#include "prefs/PrefsLocationsPane.h"
+#include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 
 #include "bundle/Bundle.h"
-#include "contacts/RecordingAddressBook.h"
+#include "contacts/VCardFolderAddressBook.h"
 #include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -41,6 +45,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,7 +80,12 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open});
+    const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
+    const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
+                                      QStringLiteral(TOVANA_TEST_CONTACTS));
+    const QCommandLineOption search(u"search"_s, u"With --add-location: search first names, choose the first found."_s,
+                                    u"text"_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -100,17 +111,19 @@ int main(int argc, char** argv)
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound(clock);
     NoLoginItems loginItems;
-    tovana::RecordingAddressBook addressBook;
+    tovana::VCardFolderAddressBook addressBook(options.value(contacts));
     tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::FakeHttpClient http;
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
-                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier};
+                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
+                                   http};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
@@ -137,6 +150,17 @@ int main(int argc, char** argv)
                 ->showPopup();
         });
     }
+    if (options.isSet(addLocation))
+        QTimer::singleShot(300, &prefs, [&] {
+            PrefsLocationsPane& pane = prefs.locations();
+            if (options.isSet(search)) {
+                pane.Search->setText(options.value(search));
+                pane.SearchType->setCurrentIndex(0);
+            }
+            pane.AddLocation();
+            if (options.isSet(search))
+                pane.addressSheet().addressTable->selectRow(0);
+        });
     if (options.isSet(fonts))
         QTimer::singleShot(300, &prefs, [&] { prefs.window().dateFontButton->click(); });
     if (options.isSet(colours))
