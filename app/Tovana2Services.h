@@ -12,6 +12,7 @@ class Clock;
 class ColourPanel;
 class DesktopServices;
 class DistributedNotificationCenter;
+class FilePanel;
 class FontPanel;
 class HotKeyCenter;
 class HttpClient;
@@ -66,4 +67,6 @@ struct Tovana2Services {
     tovana::StatusNotifier& statusNotifier;
     // Web requests: the calendar themes' list and pictures.
     tovana::HttpClient& http;
+    // The open and save panels of the alarm, chime and list panes.
+    tovana::FilePanel& filePanels;
 };

@@ -49,7 +49,8 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
     for (const char* resource :
          {"en.lproj/Localizable.strings", "en.lproj/LocalizableCal.strings", "com.norvane.Tovana2.plist",
           "LocationsConfig.plist", "DateFormats.plist", "TimeFormats.plist", "TimeLocFormats.plist", "README.html",
-          "TovanaCal.png", "TovanaStocks.png", "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png"})
+          "TovanaCal.png", "TovanaStocks.png", "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png",
+          "WarnMeTimes.plist", "WarningTitles.plist"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
     // The locations pane's dialling codes and the add-location sheet's lists.
@@ -102,7 +103,7 @@ Tovana2Services AppHarness::services()
     return {clock,      *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar,    hotKeys,        alerts,             keyboard,   desktop,            sound,
             loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat,
-            clipboard,  statusNotifier, http};
+            clipboard,  statusNotifier, http, filePanels};
 }
 
 ApplicationController& AppHarness::controller()

@@ -5,6 +5,7 @@
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
 //   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
+//   build/tests/app/tovana_prefs_demo --alarms      (or --chimes, --durations, --titles)
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -18,12 +19,18 @@
 #include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
+#include "prefs/PrefsTimersDelegate.h"
+#include "prefs/PrefsTimersWindow.h"
+
+#include "AlarmRecord.h"
+#include "paths/Paths.h"
 
 #include "bundle/Bundle.h"
 #include "contacts/VCardFolderAddressBook.h"
 #include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
+#include "dialogs/FilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
 #include "http/FakeHttpClient.h"
 #include "input/KeyRepeatSettings.h"
@@ -49,6 +56,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -85,7 +93,12 @@ int main(int argc, char** argv)
                                       QStringLiteral(TOVANA_TEST_CONTACTS));
     const QCommandLineOption search(u"search"_s, u"With --add-location: search first names, choose the first found."_s,
                                     u"text"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search});
+    const QCommandLineOption alarms(u"alarms"_s, u"Show the alarms pane, with a few alarms."_s);
+    const QCommandLineOption chimes(u"chimes"_s, u"Show the chimes pane."_s);
+    const QCommandLineOption durations(u"durations"_s, u"Open the warn-me durations editor."_s);
+    const QCommandLineOption titles(u"titles"_s, u"Open the warning titles editor."_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search, alarms, chimes,
+                        durations, titles});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -123,13 +136,46 @@ int main(int argc, char** argv)
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
                                    fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
-                                   http};
+                                   http,
+                                   tovana::FilePanel::system()};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
         AboutPanelController panel(*bundle, clock);
         panel.setShowsScroller(false);
         panel.showPanel();
+        return app.exec();
+    }
+    if (options.isSet(alarms) || options.isSet(chimes) || options.isSet(durations) || options.isSet(titles)) {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        const QDate today = QDate::currentDate();
+        const auto alarm = [&](int type, QTime time, const QString& days, const QString& title) {
+            return AlarmRecord{{AlarmKey::RepeatEventType, type},
+                               {AlarmKey::warnmeat, QDateTime(today, time, zone).toUTC()},
+                               {AlarmKey::Days, days},
+                               {AlarmKey::DayOfMonth, 15},
+                               {AlarmKey::Month, 3},
+                               {AlarmKey::TimerShowDialog, true},
+                               {AlarmKey::TimerTitle, title},
+                               {AlarmKey::TimerMessages, u"Time for it"_s},
+                               {AlarmKey::CustomSoundPath, tovana::Paths::suiteSounds() + u"/Alarm.ogg"_s},
+                               {AlarmKey::TimerPlaySoundxTimes, 1},
+                               {AlarmKey::TimerOpenThisPath, QString()}};
+        };
+        writeRecurringAlarms({alarm(AlarmRepeat::Weekdays, QTime(7, 0), u"1,2,3,4,5"_s, u"Time to go"_s),
+                              alarm(AlarmRepeat::OnDays, QTime(18, 30), u"2,4"_s, u"Take a break"_s),
+                              alarm(AlarmRepeat::Monthly, QTime(9, 15), QString(), u"Medicine"_s),
+                              alarm(AlarmRepeat::Wake, QTime(12, 0), QString(), u"Meeting"_s)},
+                             clock);
+        PrefsTimersDelegate timers(services);
+        timers.showPanel();
+        timers.window().resize(900, 680);
+        if (options.isSet(chimes))
+            timers.window().tabs->setCurrentIndex(1);
+        if (options.isSet(durations))
+            QTimer::singleShot(300, &timers, [&] { timers.EditTimes(); });
+        if (options.isSet(titles))
+            QTimer::singleShot(300, &timers, [&] { timers.EditTitles(); });
         return app.exec();
     }
     PrefsMenuDelegate prefs(services, extras);
