@@ -95,6 +95,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     connectAlarmQueue();
     locationRows = new LocationMenuSection(this);
     connect(locationRows, &LocationMenuSection::chosen, this, &TovanaMenu::menuSelectedTimeZone);
+    makeClipboardAndScreenEffects();
 
     needMenuUdate = 1;
     // The server holds the one reference to the extra.

@@ -124,14 +124,14 @@ void TovanaMenu::UpdateOptionItems()
     }
     SetCalMenuItem();
     UpdateDateMenuItem();
-    // The clipboard applications' items (tags -93 to -90) are rebuilt here
-    // once the clipboard exists.
+    UpdateSnipvault();
     buildStopWatchItem();
     // The floating clocks' show or hide item (tag -87, bit 0x4000) is built
     // here once the floating clocks exist.
     removeItemWithTag(stockFailedItemTag);
-    // The screen-effects submenu (tag -82, bit 0x400) is built here once the
-    // screen effects exist.
+    removeItemWithTag(screenEffectsItemTag);
+    if (clockMenu && (settings.MenuItemFlags & MenuItemFlags::ScreenEffects))
+        GlimmoraSubmenu(clockMenu, screenEffectsItemTag);
     // The "Web Information" submenu (tag -70, bit 0x8) is built here once
     // the web links exist.
 }
@@ -197,13 +197,13 @@ void TovanaMenu::menuNeedsUpdate()
         for (const int tag : {dateItemTag, calendarItemTag, stopWatchItemTag, stockFailedItemTag})
             removeItemWithTag(tag);
         RemoveLocMenuItems();
+        RemoveSnipvaultMenu();
         needMenuUdate = 1;
         return;
     }
     UpdateDateMenuItem();
     UpdateLocMenuItems();
-    // The clipboard applications' items are refreshed here once the
-    // clipboard exists.
+    UpdateSnipvault();
 }
 
 void TovanaMenu::reloadLocListNow()
