@@ -32,6 +32,8 @@ class FloatingClocks;
 class QAction;
 class QColor;
 class QMenu;
+class ClipboardMenuSection;
+class ScreenEffectsMenuSection;
 class TovanaMenuView;
 class VQSCNotificationCenter;
 class kelGetData;
@@ -215,6 +217,21 @@ public:
     // The extra's own bundle.
     const tovana::Bundle& TovanaMenuExtraBundle() const { return m_bundle; }
 
+    // The clipboard manager's items (see ClipboardMenuSection): built or
+    // refreshed with bit 0x4, else removed. Asked as the menu opens and when
+    // the optional items are rebuilt.
+    void UpdateSnipvault();
+    void RemoveSnipvaultMenu();
+    // An entry of the clipboard submenus, or the item that starts the
+    // clipboard manager.
+    void menuSelectedSnipvault(const QAction* item);
+    // The "Desktop Screen Effects" submenu (see ScreenEffectsMenuSection),
+    // with tag, in menu.
+    void GlimmoraSubmenu(QMenu* menu, int tag);
+    void menuSelectedGlimmora(const QAction* item);
+    // The screen-effect engine's program inside the extra's bundle.
+    QString screenEffectEngine() const;
+
     // The world-clock locations. The items go one past the item tagged -98
     // ("Warn me in"), else one past the date item, else at the top; each
     // carries the tag -96, shows its title as an image in LocFont (the
@@ -376,6 +393,8 @@ private:
     void closeFloatingClocks();
 
     void observe();
+    // Makes clipboardItems and screenEffects.
+    void makeClipboardAndScreenEffects();
     // How the location rows are drawn now, in color.
     LocationMenuSection::Style locationStyle(const QColor& color) const;
     void installSystemWatchers();
@@ -459,6 +478,8 @@ private:
     QList<QVariantList> shownLocations; // those of LocationList shown in the menu
     quint64 locationListVersion = 0; // counts the readings of the locations file
     LocationMenuSection* locationRows = nullptr; // child: the world-clock rows, kept between openings
+    ClipboardMenuSection* clipboardItems = nullptr;     // child
+    ScreenEffectsMenuSection* screenEffects = nullptr;  // child
 
     // The alarms.
     AlarmQueue* alarms = nullptr; // child: the pending, wake and network-change alarms

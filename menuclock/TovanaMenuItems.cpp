@@ -124,13 +124,13 @@ void TovanaMenu::UpdateOptionItems()
     }
     SetCalMenuItem();
     UpdateDateMenuItem();
-    // The clipboard applications' items (tags -93 to -90) are rebuilt here
-    // once the clipboard exists.
+    UpdateSnipvault();
     buildStopWatchItem();
     buildFloatingClockItem();
     removeItemWithTag(stockFailedItemTag);
-    // The screen-effects submenu (tag -82, bit 0x400) is built here once the
-    // screen effects exist.
+    removeItemWithTag(screenEffectsItemTag);
+    if (clockMenu && (settings.MenuItemFlags & MenuItemFlags::ScreenEffects))
+        GlimmoraSubmenu(clockMenu, screenEffectsItemTag);
     // The "Web Information" submenu (tag -70, bit 0x8) is built here once
     // the web links exist.
 }
@@ -196,13 +196,13 @@ void TovanaMenu::menuNeedsUpdate()
         for (const int tag : {dateItemTag, calendarItemTag, floatingClocksItemTag, stopWatchItemTag, stockFailedItemTag})
             removeItemWithTag(tag);
         RemoveLocMenuItems();
+        RemoveSnipvaultMenu();
         needMenuUdate = 1;
         return;
     }
     UpdateDateMenuItem();
     UpdateLocMenuItems();
-    // The clipboard applications' items are refreshed here once the
-    // clipboard exists.
+    UpdateSnipvault();
 }
 
 void TovanaMenu::reloadLocListNow()

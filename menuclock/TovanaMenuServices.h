@@ -9,11 +9,14 @@ class AlertPanel;
 class Clipboard;
 class HostIdentity;
 class HttpClient;
+class ClipboardApplication;
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
 class KeyboardState;
+class MachineInfo;
 class NetworkChangeSource;
+class ProcessSignals;
 class QuestionPanel;
 class SleepWakeSource;
 class SoundService;
@@ -55,6 +58,12 @@ struct TovanaMenuServices {
     tovana::HostIdentity& identity;
     tovana::Clipboard& clipboard;
     tovana::AlertPanel& alerts;
+    // The clipboard manager behind the clipboard submenus.
+    tovana::ClipboardApplication& clipboardApplication;
+    // The machine's memory and speed (the screen effects' warning), and the
+    // ending of the screen-effect engine.
+    tovana::MachineInfo& machine;
+    tovana::ProcessSignals& processes;
 };
 
 // The real services of one extra, made by the plug-in factory: the
@@ -79,4 +88,5 @@ private:
     // The network information's own.
     tovana::HttpClient* m_http;              // child
     tovana::HostIdentity* m_identity;        // child
+    tovana::ClipboardApplication* m_clipboardApplication; // child
 };
