@@ -14,7 +14,8 @@
 using namespace Qt::StringLiterals;
 
 HotKeyCaptureSheet::HotKeyCaptureSheet(tovana::KeyCombination combination, QWidget* parent)
-    : QDialog(parent), m_combination(combination), m_text(new QLabel(this))
+    : QDialog(parent), m_combination(combination), m_text(new QLabel(this)),
+      m_prompt(new QLabel(tr("Press the keys that show and hide the calendar:"), this))
 {
     setObjectName(u"HotKeyCaptureSheet"_s);
     setWindowTitle(tr("Calendar Hot Key"));
@@ -31,10 +32,16 @@ HotKeyCaptureSheet::HotKeyCaptureSheet(tovana::KeyCombination combination, QWidg
     connect(clear, &QPushButton::clicked, this,
             [this] { show({CalendarPrefs::noKey, CalendarPrefs::noKey}); });
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Press the keys that show and hide the calendar:"), this));
+    layout->addWidget(m_prompt);
     layout->addWidget(m_text);
     layout->addWidget(buttons);
     show(combination);
+}
+
+void HotKeyCaptureSheet::setPrompt(const QString& title, const QString& prompt)
+{
+    setWindowTitle(title);
+    m_prompt->setText(prompt);
 }
 
 QString HotKeyCaptureSheet::displayText(tovana::KeyCombination combination)

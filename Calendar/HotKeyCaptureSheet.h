@@ -18,6 +18,9 @@ public:
     HotKeyCaptureSheet(tovana::KeyCombination combination, QWidget* parent);
 
     tovana::KeyCombination combination() const { return m_combination; }
+    // The window's title and the words above the keys, for a hot key other
+    // than the calendar's.
+    void setPrompt(const QString& title, const QString& prompt);
     // What a key press does in the sheet (also for tests).
     void take(const QKeyEvent& event);
 
@@ -32,4 +35,5 @@ private:
 
     tovana::KeyCombination m_combination;
     QLabel* m_text;
+    QLabel* m_prompt;
 };

@@ -130,6 +130,8 @@ public:
     QWidget* calendarPrefsWindow() const;
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
+    // The floating clocks pane's window, once it was asked for.
+    QWidget* floatingPrefsWindow() const;
     QWidget* aboutBox() const;
     // The update-check panel, once made.
     PrefsUpdateDelegate* updatePanel() const { return m_prefsUpdate.get(); }

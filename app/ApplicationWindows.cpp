@@ -20,6 +20,7 @@
 #include "kelFeedback.h"
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsFloatingDelegate.h"
+#include "prefs/PrefsFloatingWindow.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 #include "prefs/PrefsTimersDelegate.h"
@@ -74,7 +75,14 @@ PrefsMenuDelegate& ApplicationController::prefsMenu()
 
 PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUse(m_prefsTimers, m_services); }
 
-PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFirstUse(m_prefsFloating); }
+PrefsFloatingDelegate& ApplicationController::prefsFloating()
+{
+    // Which locations float is chosen on the menu-bar preferences' locations tab.
+    return madeOnFirstUse(m_prefsFloating, m_services, [this] {
+        prefsMenu().showPanel();
+        prefsMenu().SelectLocationTab();
+    });
+}
 
 PrefsCalDelegate& ApplicationController::prefsCalendar()
 {
@@ -122,6 +130,11 @@ QWidget* ApplicationController::calendarPrefsWindow() const
 QWidget* ApplicationController::menuBarPrefsWindow() const
 {
     return m_prefsMenu ? &m_prefsMenu->window() : nullptr;
+}
+
+QWidget* ApplicationController::floatingPrefsWindow() const
+{
+    return m_prefsFloating ? &m_prefsFloating->window() : nullptr;
 }
 
 QWidget* ApplicationController::aboutBox() const { return m_aboutPanel ? m_aboutPanel->panel() : nullptr; }

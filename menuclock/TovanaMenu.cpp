@@ -1,6 +1,7 @@
 #include "TovanaMenu.h"
 
 #include "ClockSettingsReader.h"
+#include "FloatingClocks.h"
 #include "NetworkToolTip.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
@@ -95,6 +96,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     connectAlarmQueue();
     locationRows = new LocationMenuSection(this);
     connect(locationRows, &LocationMenuSection::chosen, this, &TovanaMenu::menuSelectedTimeZone);
+    makeFloatingClocks();
     makeClipboardAndScreenEffects();
 
     needMenuUdate = 1;
@@ -183,8 +185,7 @@ void TovanaMenu::observe()
     add(TovanaUpdateNotification, refresh);
     add(TovanaLocationChangeNotification, refresh);
     add(TovanaLoadTimerOptionsNotification, [this](const Notification& n) { LoadTimerOptions(&n); });
-    // The floating clocks' settings are observed here once the floating
-    // clocks exist.
+    add(TovanaFloatingClockPrefsChangeNotification, [this](const Notification& n) { LoadFloatingOptions(&n); });
     add(TovanaMenuBarPrefsChangeNotification, [this](const Notification& n) { LoadMenuBarOptions(&n); });
     if (!refusal.isEmpty())
         logLine(u"TovanaMenu: the suite's notifications cannot be heard: %1"_s.arg(refusal));
@@ -224,11 +225,11 @@ void TovanaMenu::willUnload()
     delete launcher;
     // The pending alarms end with the extra, and their status item with them.
     removeAlertStatusItem();
+    closeFloatingClocks();
     // The network information's fetcher goes with its requests and alerts.
     delete macPAD;
     macPAD = nullptr;
-    // The stock quotes' fetcher and the floating clocks' window are released
-    // here once they exist.
+    // The stock quotes' fetcher is released here once it exists.
     tovana::MenuExtra::willUnload();
     debugLine(u"exit willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
 }
@@ -267,7 +268,7 @@ void TovanaMenu::defaultsChanged(const Notification* notification)
     reloadLocListNow();
     LoadMenuBarOptions();
     LoadTimerOptions();
-    // The floating clocks' settings are read again here once they exist.
+    LoadFloatingOptions();
     if (notification) {
         if (settings.MenuItemFlags != itemFlagsBefore && clockMenu) {
             UpdateOptionItems();
@@ -329,9 +330,9 @@ void TovanaMenu::DoOpenOnStartup()
     // The main application owns the hot keys.
     if ((switchSetting(suite, u"FloaterHotKeyEnabled"_s) || switchSetting(suite, u"CalHotKeyEnabled"_s)) && launcher)
         launcher->open(tovanaTarget());
-    if (switchSetting(suite, u"ShowFloater"_s)) {
-        // The floating clocks are shown here and their menu item built.
-        logLine(u"Not showing the floating clocks at start-up: they are not available yet"_s);
+    if (switchSetting(suite, FloatingClockSettings::showKey)) {
+        TimeZoneFloating();
+        buildFloatingClockItem();
     }
     if (switchSetting(suite, u"CalOpenOnStartup"_s))
         menuSelectedShowCal();
@@ -347,8 +348,7 @@ void TovanaMenu::UpdateMenuDisplay()
     const LocalTime now = zoneClock.localTime(nowMilliseconds);
     const TickPlan plan = planTick(now, lastDay, settings.menuFlags, settings.hasSec != 0);
 
-    // The floating clocks are set to the time here (at second 0, every second
-    // while they show seconds, and after a full refresh) once they exist.
+    refreshFloatingClocks(now.second);
 
     if (plan.analogIcon)
         drawAnalogIcon(now);

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+class FloatingClocks;
 class QAction;
 class QColor;
 class QMenu;
@@ -341,6 +342,31 @@ public:
     const MenuBarSettings& menuBarSettings() const { return settings; }
     const tovana::Bundle& bundle() const { return m_bundle; }
 
+    // The floating world clocks (FloatingClocks, in TovanaMenuFloating.cpp):
+    // one clock per location marked as floating, in a window of their own.
+    //
+    // Reads their settings: the packed text of the notification when it has
+    // one, else "FloatingStates", shown from "Floater". With a notification
+    // the clocks are then shown (the locations read again) or hidden.
+    void LoadFloatingOptions(const tovana::Notification* notification = nullptr);
+    // The label of a location: its city, with the country as the settings say.
+    QString TimeZoneGetFloatingText(const QVariantList& record) const;
+    // Builds the clocks of the floating locations and shows their window; with
+    // none floating the window hides.
+    void TimeZoneFloating();
+    // "Floater" on, the clocks built and shown; the menu item retitled.
+    void menuSelectedShowFloating();
+    // When the clocks show: "Floater" off and the window hidden; the menu item
+    // retitled.
+    void menuSelectedHideFloating();
+    // Hide when they show, else show (a Shift-click on the clock).
+    void ToggleFloating();
+    // The show or hide item (tag -87, bit 0x4000) after the calendar item,
+    // else the screen effects, else "Preferences...".
+    void buildFloatingClockItem();
+    bool floatingClocksShown() const;
+    const FloatingClocks& floatingClocks() const;
+
     // The network information and the update check (TovanaMenuNetwork.cpp).
     // Rebuilds the normal tool tip (NetworkToolTip) and shows it unless a
     // pending alarm's tool tip shows; answers the last external address.
@@ -360,6 +386,12 @@ public:
     const QString& externalAddress() const { return lastIPAddress; }
 
 private:
+    void makeFloatingClocks();
+    void setFloaterSwitch(bool shown);
+    // The tick's part: the clocks set to the time when floatingClocksDue().
+    void refreshFloatingClocks(int second);
+    void closeFloatingClocks();
+
     void observe();
     // Makes clipboardItems and screenEffects.
     void makeClipboardAndScreenEffects();
@@ -459,6 +491,8 @@ private:
     int iTimerSoundIndex = 0;
     int TimerPlaySoundIndex = 0;
     QPointer<tovana::Sound> myTestSound; // the alarm sound's preview, child
+
+    FloatingClocks* floaters = nullptr; // child: the floating world clocks and their window
 
     // The chimes.
     ChimeSettings chime;

@@ -126,8 +126,7 @@ void TovanaMenu::UpdateOptionItems()
     UpdateDateMenuItem();
     UpdateSnipvault();
     buildStopWatchItem();
-    // The floating clocks' show or hide item (tag -87, bit 0x4000) is built
-    // here once the floating clocks exist.
+    buildFloatingClockItem();
     removeItemWithTag(stockFailedItemTag);
     removeItemWithTag(screenEffectsItemTag);
     if (clockMenu && (settings.MenuItemFlags & MenuItemFlags::ScreenEffects))
@@ -194,7 +193,7 @@ void TovanaMenu::menuNeedsUpdate()
         debugLine(u"menuNeedsUpdate - OptionDown"_s);
         // The stock quotes take the place of the optional items here once the
         // stock menu exists; until then the menu shows only its fixed items.
-        for (const int tag : {dateItemTag, calendarItemTag, stopWatchItemTag, stockFailedItemTag})
+        for (const int tag : {dateItemTag, calendarItemTag, floatingClocksItemTag, stopWatchItemTag, stockFailedItemTag})
             removeItemWithTag(tag);
         RemoveLocMenuItems();
         RemoveSnipvaultMenu();

@@ -68,8 +68,7 @@ void TovanaMenuView::mouseDown(const tovana::MenuExtraMouseEvent& event)
         clock()->menuSelectedShowCal();
         break;
     case ClickDecision::Action::ToggleFloating:
-        // The floating clocks are shown or hidden here once they exist.
-        logLine(u"Showing or hiding the floating clocks is not available yet"_s);
+        clock()->ToggleFloating();
         break;
     case ClickDecision::Action::OpenMenuWithOption:
         // The menu shows its stock-quote form when opened with Option, once

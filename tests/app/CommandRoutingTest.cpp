@@ -77,9 +77,7 @@ const Route routes[] = {
          EXPECT_TRUE(log.contains(u"The web-link editor will show the list \"StocksURL\" here"_s));
      }},
     {"the floating clocks preferences", TovanaOpenFloatingClockPrefsCommand, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) {
-         EXPECT_TRUE(log.contains(u"The floating clocks preferences will show here"_s));
-     }},
+     [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().floatingPrefsWindow())); }},
     {"the alarms preferences, asked for by the alarm window", TovanaOpenTimerPrefsCommand, u"custom"_s, {},
      [](AppHarness&, const auto&, bool) {
          bool shown = false;

@@ -4,6 +4,7 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --floating [--hot-key]
 //   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 //   build/tests/app/tovana_prefs_demo --alarms      (or --chimes, --durations, --titles)
 //   build/tests/app/tovana_prefs_demo --update newer   (or same, error: the update check)
@@ -16,6 +17,8 @@
 #include "SuiteExtras.h"
 #include "Tovana2Services.h"
 #include "prefs/AboutPanelController.h"
+#include "prefs/PrefsFloatingDelegate.h"
+#include "prefs/PrefsFloatingWindow.h"
 #include "prefs/PrefsLocationsPane.h"
 #include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
@@ -51,6 +54,7 @@
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
@@ -90,6 +94,8 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
+    const QCommandLineOption floating(u"floating"_s, u"Show the floating clocks pane instead."_s);
+    const QCommandLineOption hotKey(u"hot-key"_s, u"With --floating: open the hot key's sheet."_s);
     const QCommandLineOption update(u"update"_s, u"Check for updates; the stand-in server answers: newer, same, error or none."_s,
                                     u"answer"_s);
     const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
@@ -101,8 +107,8 @@ int main(int argc, char** argv)
     const QCommandLineOption chimes(u"chimes"_s, u"Show the chimes pane."_s);
     const QCommandLineOption durations(u"durations"_s, u"Open the warn-me durations editor."_s);
     const QCommandLineOption titles(u"titles"_s, u"Open the warning titles editor."_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search, alarms, chimes,
-                        durations, titles, update});
+    options.addOptions({tab, about, sheet, colours, fonts, open, floating, hotKey, addLocation, contacts, search,
+                        alarms, chimes, durations, titles, update});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -148,6 +154,13 @@ int main(int argc, char** argv)
         AboutPanelController panel(*bundle, clock);
         panel.setShowsScroller(false);
         panel.showPanel();
+        return app.exec();
+    }
+    if (options.isSet(floating)) {
+        PrefsFloatingDelegate pane(services, [] {});
+        pane.showPanel();
+        if (options.isSet(hotKey))
+            QTimer::singleShot(300, &pane, [&] { pane.window().FloaterHotKeyEnabled->click(); });
         return app.exec();
     }
     if (options.isSet(update)) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -309,18 +310,23 @@ TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
     const QString welcome = u"Not launching Tovana 2 for \"com.norvane.Tovana2\": "_s + unplaced;
     const QString hotKeys = u"Not starting Tovana 2: "_s + unplaced;
     const QString calendar = u"Not launching Tovana 2 for \"TovanaCalOpenNotification\": "_s + unplaced;
-    const QString floating = u"Not showing the floating clocks at start-up: they are not available yet"_s;
+    // One floating location, so that shown floating clocks have a window.
+    writeLocations({QVariant(QVariantList{QString(), u"Paris"_s, QString(), u"France"_s, u"Europe/Paris"_s, 1.0,
+                                          QString(), QString(), QString(), QString(), true, true})});
     const struct {
         const char* name;
         QVariantMap settings;
         QStringList lines;
+        bool floating;
     } cases[] = {
-        {"first run", {}, {welcome}},
-        {"welcomed, nothing to do", {{u"WelcomeDisplayed"_s, true}}, {}},
+        {"first run", {}, {welcome}, false},
+        {"welcomed, nothing to do", {{u"WelcomeDisplayed"_s, true}}, {}, false},
         {"a hot key needs the main application even without the calendar",
-         {{u"WelcomeDisplayed"_s, true}, {u"CalHotKeyEnabled"_s, true}}, {hotKeys}},
-        {"everything", {{u"FloaterHotKeyEnabled"_s, true}, {u"ShowFloater"_s, true}, {u"CalOpenOnStartup"_s, true}},
-         {floating, welcome, hotKeys, calendar}},
+         {{u"WelcomeDisplayed"_s, true}, {u"CalHotKeyEnabled"_s, true}}, {hotKeys}, false},
+        {"the floating clocks follow Floater", {{u"WelcomeDisplayed"_s, true}, {u"Floater"_s, true}}, {}, true},
+        {"not a key named ShowFloater", {{u"WelcomeDisplayed"_s, true}, {u"ShowFloater"_s, true}}, {}, false},
+        {"everything", {{u"FloaterHotKeyEnabled"_s, true}, {u"Floater"_s, true}, {u"CalOpenOnStartup"_s, true}},
+         {welcome, hotKeys, calendar}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,8 +345,10 @@ TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
         };
         advanceTo("2024-02-05T10:41:14.900Z");
         EXPECT_TRUE(startUpLines().isEmpty()) << "not before two seconds";
+        EXPECT_FALSE(extra->floatingClocksShown()) << "not before two seconds";
         advanceTo("2024-02-05T10:41:15.000Z");
         EXPECT_EQ(startUpLines(), c.lines);
+        EXPECT_EQ(extra->floatingClocksShown(), c.floating);
         advanceTo("2024-02-05T10:41:30.000Z");
         EXPECT_EQ(startUpLines(), c.lines) << "only once";
     }
@@ -439,7 +447,7 @@ TEST_F(TovanaMenuTest, ClicksOpenTheMenuOnlyWhereTheRulesSaySo)
         {"Command", Qt::MetaModifier, 0, false, "NSCommandKeyMask"},
         {"Control", Qt::ControlModifier, 0, false, "ShowCal 1"},
         {"secondary button", Qt::NoModifier, 1, false, "ShowCal 0"},
-        {"Shift", Qt::ShiftModifier, 0, false, "Showing or hiding the floating clocks is not available yet"},
+        {"Shift: the floating clocks are built", Qt::ShiftModifier, 0, false, "Re-loading Floating Clocks ("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,7 +459,9 @@ TEST_F(TovanaMenuTest, ClicksOpenTheMenuOnlyWhereTheRulesSaySo)
         const QStringList lines = log.lines().mid(linesBefore);
         EXPECT_TRUE(lines.value(0).startsWith(u"mouseDown modifiers"_s)) << "the click is logged first when debugging";
         if (c.line) {
-            EXPECT_TRUE(lines.contains(QString::fromLatin1(c.line)));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const QString& line) { return line.startsWith(QString::fromLatin1(c.line)); }))
+                << lines.join(u'\n').toStdString();
         }
     }
     extra->closeMenu();
