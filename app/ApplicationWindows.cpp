@@ -75,7 +75,7 @@ PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFir
 
 PrefsCalDelegate& ApplicationController::prefsCalendar() { return madeOnFirstUse(m_prefsCalendar, suite()); }
 
-URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor); }
+URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor, m_services); }
 
 AboutPanelController& ApplicationController::aboutPanel()
 {
@@ -89,7 +89,17 @@ MyStopWatchObj& ApplicationController::stopWatch()
     return madeOnFirstUse(m_stopWatch, m_services.notifications, suite());
 }
 
-TovanaStockController& ApplicationController::stockController() { return madeOnFirstUse(m_stockController); }
+TovanaStockController& ApplicationController::stockController()
+{
+    if (!m_stockController) {
+        const StockEditorServices services{m_services.clock,        m_services.notifications, suite(),
+                                           m_services.http,         m_services.reachability,  m_services.desktop,
+                                           m_services.sound,        m_services.bundle,        m_services.keyRepeat,
+                                           m_services.colourPanel,  m_services.fontPanel};
+        m_stockController = std::make_unique<TovanaStockController>(services);
+    }
+    return *m_stockController;
+}
 
 QWidget* ApplicationController::calendarWindow() const { return calWin; }
 

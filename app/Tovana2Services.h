@@ -12,9 +12,11 @@ class DesktopServices;
 class DistributedNotificationCenter;
 class FontPanel;
 class HotKeyCenter;
+class HttpClient;
 class KeyboardState;
 class KeyRepeatSettings;
 class NotificationCenter;
+class Reachability;
 class SettingsStore;
 class SoundService;
 class Workspace;
@@ -51,4 +53,7 @@ struct Tovana2Services {
     tovana::FontPanel& fontPanel;
     // The desktop's key repeat, which the panes' tables search as long as.
     const tovana::KeyRepeatSettings& keyRepeat;
+    // Quotes and company names for the stock portfolio editor.
+    tovana::HttpClient& http;
+    tovana::Reachability& reachability;
 };

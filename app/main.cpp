@@ -8,8 +8,10 @@
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
+#include "http/HttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
+#include "network/Reachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "notify/WindowCloseNotices.h"
@@ -60,7 +62,9 @@ int main(int argc, char** argv)
                                    *loginItems,
                                    colourPanel,
                                    fontPanel,
-                                   tovana::KeyRepeatSettings::system()};
+                                   tovana::KeyRepeatSettings::system(),
+                                   tovana::HttpClient::system(),
+                                   tovana::Reachability::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

@@ -94,7 +94,7 @@ Tovana2Services AppHarness::services()
 {
     return {clock,   *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar, hotKeys,        alerts,             keyboard,   desktop,            sound,
-            loginItems, colourPanel, fontPanel,          keyRepeat};
+            loginItems, colourPanel, fontPanel,          keyRepeat, http, reachability};
 }
 
 ApplicationController& AppHarness::controller()

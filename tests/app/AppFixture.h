@@ -12,8 +12,10 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
+#include "network/FakeReachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "notify/WindowCloseNotices.h"
@@ -132,6 +134,9 @@ public:
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;
+    // Every request stays open until the test answers it.
+    tovana::FakeHttpClient http;
+    tovana::FakeReachability reachability;
     tovana::WindowCloseNotices windowCloses{localNotifications};
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};

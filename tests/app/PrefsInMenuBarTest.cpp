@@ -65,7 +65,7 @@ protected:
                                        local.menuBar,   local.hotKeys,     local.alerts,
                                        local.keyboard,  local.desktop,     local.sound,
                                        local.loginItems, local.colourPanel, local.fontPanel,
-                                       local.keyRepeat};
+                                       local.keyRepeat, local.http,        local.reachability};
         prefs = std::make_unique<PrefsMenuDelegate>(onTheBus, extras);
     }
 
