@@ -126,6 +126,10 @@ public:
     QWidget* calendarWindow() const;
     // The stopwatch window, when the stopwatch has been made.
     QWidget* stopWatchWindow() const;
+    // The stock portfolio editor's window and the web-link editor's; nullptr
+    // until they are first asked for.
+    QWidget* stockPortfolioWindow() const;
+    QWidget* urlEditorWindow() const;
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
     QWidget* aboutBox() const;

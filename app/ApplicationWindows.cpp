@@ -112,6 +112,13 @@ QWidget* ApplicationController::aboutBox() const { return m_aboutPanel ? m_about
 
 QWidget* ApplicationController::stopWatchWindow() const { return m_stopWatch ? m_stopWatch->window() : nullptr; }
 
+QWidget* ApplicationController::stockPortfolioWindow() const
+{
+    return m_stockController ? m_stockController->window() : nullptr;
+}
+
+QWidget* ApplicationController::urlEditorWindow() const { return m_urlEditor ? m_urlEditor->window() : nullptr; }
+
 void ApplicationController::present(QWidget* window)
 {
     if (!window->isVisible())

@@ -49,7 +49,7 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
     for (const char* resource :
          {"en.lproj/Localizable.strings", "com.norvane.Tovana2.plist", "LocationsConfig.plist", "DateFormats.plist",
           "TimeFormats.plist", "TimeLocFormats.plist", "README.html", "TovanaCal.png", "TovanaStocks.png",
-          "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png"})
+          "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png", "MenuURL.plist", "StocksURL.plist"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
     const QString executable = contents + u"/MacOS/Tovana 2"_s;

@@ -4,6 +4,8 @@
 //   build/tests/app/tovana_prefs_demo --tab 1
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
+//   build/tests/app/tovana_prefs_demo --stocks [--stock-options]
+//   build/tests/app/tovana_prefs_demo --links StocksURL
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -15,11 +17,17 @@
 #include "prefs/AboutPanelController.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
+#include "prefs/URLEditorWinController.h"
+#include "StockOptionsPanel.h"
+#include "TovanaStockController.h"
+#include "TovanaStockTools.h"
 
 #include "bundle/Bundle.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
+#include "network/FakeReachability.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -70,7 +78,10 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open});
+    const QCommandLineOption stocks(u"stocks"_s, u"Show the stock portfolio editor instead."_s);
+    const QCommandLineOption stockOptions(u"stock-options"_s, u"Open the stock menu's options on it."_s);
+    const QCommandLineOption links(u"links"_s, u"Show the web-link editor on a list instead."_s, u"list"_s);
+    options.addOptions({tab, about, sheet, colours, fonts, open, stocks, stockOptions, links});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -98,16 +109,50 @@ int main(int argc, char** argv)
     NoLoginItems loginItems;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
+    tovana::FakeHttpClient http;
+    tovana::FakeReachability reachability;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
-                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system()};
+                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system(),
+                                   http,         reachability};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
         AboutPanelController panel(*bundle, clock);
         panel.setShowsScroller(false);
         panel.showPanel();
+        return app.exec();
+    }
+    if (options.isSet(stocks)) {
+        const auto quote = [](const char* symbol, const char* name, const char* price, const char* change,
+                              const char* volume, bool checked) {
+            return StockRecord{{u"1"_s, QString::fromUtf8(symbol)}, {u"10"_s, QString::fromUtf8(name)},
+                               {u"2"_s, QString::fromUtf8(price)},  {u"3"_s, QString::fromUtf8(change)},
+                               {u"7"_s, QString::fromUtf8(volume)}, {u"8"_s, u"5/1/2006"_s},
+                               {u"9"_s, u"4:00pm"_s},               {u"checked"_s, checked}};
+        };
+        TovanaStockTools::TovanaSaveStockFile(
+            {quote("^DJI", "Dow Jones Industrial Average", "11234.5", "-12.30", "0", true),
+             quote("AAPL", "Apple Computer, Inc.", "70.10", "+1.10", "24003200", true),
+             quote("IBM", "International Business Machines", "82.35", "0", "5123400", false),
+             quote("GE", "General Electric Company", "34.60", "+0.25", "18122100", true)},
+            clock, *notifications);
+        const StockEditorServices stockServices{clock,  *notifications, store.standard(), http,
+                                                reachability, desktop, sound, *bundle,
+                                                tovana::KeyRepeatSettings::system(), colourPanel, fontPanel};
+        TovanaStockController editor(stockServices);
+        editor.ReloadPortofioNow();
+        editor.orderFrontRegardless();
+        editor.window()->move(40, 40);
+        if (options.isSet(stockOptions))
+            QTimer::singleShot(300, &editor, [&] { editor.OptionsStock(); });
+        return app.exec();
+    }
+    if (options.isSet(links)) {
+        URLEditorWinController editor(services);
+        editor.showPanel(options.value(links));
+        editor.window()->move(40, 40);
         return app.exec();
     }
     PrefsMenuDelegate prefs(services, extras);
