@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -66,21 +65,21 @@ StockOptionsPanel::StockOptionsPanel(const StockEditorServices& services, QWidge
     cancelButton->setAutoDefault(false);
     okButton->setDefault(true);
 
-    auto* colours = new QGridLayout;
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
     const struct {
         tovana::ColourWell* well;
         const char* title;
     } wells[] = {{oColorUp, "Rising:"}, {oColorDown, "Falling:"}, {oColorItems, "Symbol and price:"}};
-    int row = 0;
     for (const auto& w : wells) {
-        colours->addWidget(new QLabel(text(QString::fromUtf8(w.title)), this), row, 0, Qt::AlignRight);
-        colours->addWidget(w.well, row, 1, Qt::AlignLeft);
-        ++row;
+        auto* row = new QHBoxLayout;
+        row->addWidget(w.well);
+        row->addStretch(1);
+        form->addRow(text(QString::fromUtf8(w.title)), row);
     }
     auto* font = new QHBoxLayout;
     font->addWidget(oStockFontInfo, 1);
     font->addWidget(fontButton);
-    auto* form = new QFormLayout;
     form->addRow(text(u"Font:"_s), font);
     form->addRow(text(u"Refresh:"_s), oPopUpRefresh);
     form->addRow(text(u"Show in the menu:"_s), oPopUpValue);
@@ -89,7 +88,6 @@ StockOptionsPanel::StockOptionsPanel(const StockEditorServices& services, QWidge
     buttons->addWidget(cancelButton);
     buttons->addWidget(okButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(colours);
     layout->addLayout(form);
     layout->addSpacing(8);
     layout->addLayout(buttons);

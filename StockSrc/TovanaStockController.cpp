@@ -97,7 +97,7 @@ void TovanaStockController::buildWindow()
     const struct {
         const char* identifier;
         int width;
-    } widths[] = {{"checked", 34}, {"1", 80}, {"10", 170}, {"2", 70}, {"3", 64},
+    } widths[] = {{"checked", 34}, {"1", 80}, {"10", 210}, {"2", 70}, {"3", 64},
                   {"7", 90},       {"8", 130}, {"11", 64}, {"12", 120}};
     for (const auto& w : widths)
         stockTable->setColumnWidth(StockPortfolioTable::columnOf(QString::fromUtf8(w.identifier)), w.width);
@@ -127,7 +127,7 @@ void TovanaStockController::buildWindow()
     auto* layout = new QVBoxLayout(m_window.get());
     layout->addWidget(stockTable, 1);
     layout->addLayout(controls);
-    m_window->resize(860, 420);
+    m_window->resize(900, 420);
 
     m_options = new StockOptionsPanel(m_services, m_window.get());
 
