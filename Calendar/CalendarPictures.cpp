@@ -2,8 +2,8 @@
 
 #include "CalendarLog.h"
 
-#include "core/LocalFileRead.h"
 #include "paths/Paths.h"
+#include "storage/StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,10 +12,10 @@ using namespace Qt::StringLiterals;
 
 tovana::Result<QImage> CalendarPictures::readPicture(const QString& path)
 {
-    const tovana::LocalFileRead file = tovana::readLocalFile(path, maxPictureBytes);
-    if (file.outcome == tovana::LocalFileRead::Outcome::Missing)
+    const tovana::StoredFile::Read file = tovana::StoredFile::read(path, maxPictureBytes);
+    if (file.state == tovana::StoredFile::State::Missing)
         return tovana::Result<QImage>::failure(u"no such file"_s);
-    if (!file.ok())
+    if (file.state != tovana::StoredFile::State::Good)
         return tovana::Result<QImage>::failure(file.reason);
     QImage picture = QImage::fromData(file.bytes);
     if (picture.isNull())

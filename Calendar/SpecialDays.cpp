@@ -3,8 +3,8 @@
 #include "CalendarLog.h"
 
 #include "Tovanatsv.h"
-#include "core/LocalFileRead.h"
 #include "paths/Paths.h"
+#include "storage/StoredFile.h"
 
 #include <QStringDecoder>
 
@@ -57,9 +57,12 @@ SpecialDays SpecialDays::parse(const QString& text)
 
 SpecialDays SpecialDays::read(const QString& path)
 {
-    const tovana::LocalFileRead file = tovana::readLocalFile(path, maxBytes);
-    if (!file.ok())
+    const tovana::StoredFile::Read file = tovana::StoredFile::read(path, maxBytes);
+    if (file.state != tovana::StoredFile::State::Good) {
+        if (file.state != tovana::StoredFile::State::Missing)
+            tovana::logLine(lcCalendar(), u"No special days: %1"_s.arg(file.reason));
         return {};
+    }
     return parse(decode(file.bytes));
 }
 

@@ -1,167 +1,18 @@
 // The clock menu extra's once-a-second tick, measured with its allocations.
-// Its own program: the replaced allocators below count this program's
-// allocations only.
+
+#include "AllocationCounter.h"
+#include "ClockBenchFixture.h"
 
 #include "MenuBarFlags.h"
-#include "TovanaMenu.h"
-
-#include "TovanaPrefs.h"
-
-#include "desktop/RecordingDesktopServices.h"
-#include "dialogs/RecordingQuestionPanel.h"
-#include "input/FakeKeyboardState.h"
-#include "menubar/StatusBar.h"
-#include "network/FakeNetworkChangeSource.h"
-#include "notify/DistributedNotificationCenter.h"
-#include "power/FakeSleepWakeSource.h"
-#include "settings/SettingsDomain.h"
-#include "sound/RecordingSoundService.h"
-#include "sound/RecordingSpeechService.h"
-#include "time/VirtualClock.h"
-#include "workspace/FakeWorkspaceServices.h"
-
-#include <QByteArray>
-#include <QDateTime>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <memory>
-#include <new>
+#include <chrono>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
-// Two counts: operator new (C++ objects, the d-pointers of QDateTime and
-// QTimeZone among them) and the C allocator (which Qt's strings, arrays and
-// images use directly, bypassing operator new). glibc lets a program replace
-// malloc, calloc and realloc by defining them; they hand on to glibc's own.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-}
-
 namespace {
-std::atomic<long long> newCalls{0};
-std::atomic<long long> mallocCalls{0};
-
-void* counted(std::size_t size) noexcept
-{
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size ? size : 1);
-}
-} // namespace
-
-extern "C" void* malloc(std::size_t size)
-{
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size)
-{
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* p, std::size_t size)
-{
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-
-void* operator new(std::size_t size)
-{
-    if (void* p = counted(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return counted(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return counted(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
-// One extra in a private home on a virtual clock standing at 10:41:13.5, with
-// the given menu-bar bits and time format.
-class BenchClock {
-public:
-    BenchClock(int menuFlags, const QString& timeFormat)
-    {
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
-        tovana::SettingsDomain::forgetAllForTesting();
-        tovana::SettingsDomain& suite = tovana::SettingsDomain::named(appTovanaPrefs);
-        suite.setValue(u"MenuBarOptBits"_s, menuFlags);
-        suite.setValue(u"CustomTime"_s, timeFormat);
-        suite.setValue(u"WelcomeDisplayed"_s, true);
-        suite.synchronise();
-        m_clock.setNow(QDateTime::fromString(u"2024-02-05T10:41:13.500Z"_s, Qt::ISODateWithMs));
-        const TovanaMenuServices services{m_clock,  *m_centre, m_desktop, m_workspace, m_questions, m_sounds,
-                                          m_speech, m_keyboard, m_network, m_sleep,     m_statusBar};
-        m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
-    }
-    ~BenchClock()
-    {
-        m_extra->willUnload();
-        m_extra.reset();
-        tovana::SettingsDomain::forgetAllForTesting();
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    }
-    BenchClock(const BenchClock&) = delete;
-    BenchClock& operator=(const BenchClock&) = delete;
-
-    TovanaMenu& extra() { return *m_extra; }
-    tovana::VirtualClock& clock() { return m_clock; }
-
-private:
-    QTemporaryDir m_home;
-    QByteArray m_savedConfig;
-    tovana::VirtualClock m_clock;
-    std::unique_ptr<tovana::DistributedNotificationCenter> m_centre =
-        tovana::DistributedNotificationCenter::createInProcess();
-    tovana::RecordingDesktopServices m_desktop;
-    tovana::FakeWorkspaceServices m_workspace;
-    tovana::RecordingQuestionPanel m_questions;
-    tovana::RecordingSoundService m_sounds{m_clock};
-    tovana::RecordingSpeechService m_speech{m_clock};
-    tovana::FakeKeyboardState m_keyboard;
-    tovana::FakeNetworkChangeSource m_network;
-    tovana::FakeSleepWakeSource m_sleep;
-    tovana::StatusBar m_statusBar;
-    std::unique_ptr<TovanaMenu> m_extra;
-};
-
-struct AllocationCount {
-    long long newCalls;
-    long long mallocCalls;
-    static AllocationCount now() { return {::newCalls.load(), ::mallocCalls.load()}; }
-};
 
 void reportAllocations(benchmark::State& state, const AllocationCount& before)
 {
@@ -187,13 +38,18 @@ void idleTick(benchmark::State& state)
 }
 BENCHMARK(idleTick);
 
-// A format with seconds: time and date formatted and drawn at every tick.
+// A format with seconds, each tick a second after the last (the clock is set,
+// so no timer fires): a new time beside the same date at every tick.
 void redrawingTick(benchmark::State& state)
 {
     BenchClock bench(MenuBarFlags::ShowTime | MenuBarFlags::ShowDate, u"%H:%M:%S %Z"_s);
+    QDateTime now = bench.clock().now();
     const AllocationCount before = AllocationCount::now();
-    for (auto _ : state)
+    for (auto _ : state) {
+        now = now.addSecs(1);
+        bench.clock().setNow(now);
         bench.extra().UpdateMenuDisplay();
+    }
     reportAllocations(state, before);
 }
 BENCHMARK(redrawingTick)->Unit(benchmark::kMicrosecond);
@@ -219,5 +75,26 @@ void idleSecondThroughTheTimer(benchmark::State& state)
     reportAllocations(state, before);
 }
 BENCHMARK(idleSecondThroughTheTimer);
+
+// The redrawing tick after its caches went cold, as they do when the bar
+// sleeps for a second on a busy machine: the memory a tick touches counts
+// more than the instructions it runs.
+void coldRedrawingTick(benchmark::State& state)
+{
+    BenchClock bench(MenuBarFlags::ShowTime | MenuBarFlags::ShowDate, u"%H:%M:%S %Z"_s);
+    QDateTime now = bench.clock().now();
+    std::vector<char> elsewhere(8 << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < elsewhere.size(); i += 64)
+            elsewhere[i] = char(elsewhere[i] + 1);
+        now = now.addSecs(1);
+        bench.clock().setNow(now);
+        state.ResumeTiming();
+        bench.extra().UpdateMenuDisplay();
+    }
+    benchmark::DoNotOptimize(elsewhere.data());
+}
+BENCHMARK(coldRedrawingTick)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 } // namespace

@@ -5,7 +5,17 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QTextLayout;
 
 // The images of the menu-bar clock: one text, two texts side by side, and the
 // analog icon.
@@ -19,6 +29,12 @@
 // the bar's own sizes do. Images are made at the given device pixel ratio for
 // sharp text on dense screens, transparent where nothing is drawn. Text is
 // centred on the height by its cap height and descender.
+//
+// A text image is laid out first (its texts measured and placed) and drawn
+// when it is needed: into an image of its own, or straight onto the painter
+// of the bar, which draws the same glyphs blended once instead of twice. The
+// clock draws every second, mostly texts it drew a second ago, so the last
+// few texts are kept shaped: the date is shaped once a day.
 class MenuBarImages {
 public:
     struct Text {
@@ -28,13 +44,39 @@ public:
         bool shadow = false; // a gray copy one pixel right of and below the text
     };
 
+    // Where the texts of one image go.
+    struct Layout {
+        Text left;                // the only text of a one-text image
+        std::optional<Text> right;
+        double leftX = 0;
+        double rightX = 0;
+        double width = 0;
+        double height = 0;
+        double devicePixelRatio = 1;
+
+        // The image's size in device pixels, and in device-independent ones.
+        QSize pixelSize() const;
+        QSizeF size() const;
+    };
+
     MenuBarImages();
+    ~MenuBarImages();
+    MenuBarImages(const MenuBarImages&) = delete;
+    MenuBarImages& operator=(const MenuBarImages&) = delete;
 
     // The text 1 pixel from the left edge, in an image the widest left text
     // plus 4 pixels wide and `height` high.
-    QImage oneText(const Text& text, double height, double devicePixelRatio);
+    Layout layOutOne(const Text& text, double height, double devicePixelRatio);
     // Left and right texts, the right starting where the widest left text
     // ended, 2 pixels from either edge.
+    Layout layOutTwo(const Text& left, const Text& right, double height, double devicePixelRatio);
+    // The laid-out texts in an image of the layout's size.
+    QImage draw(const Layout& layout) const;
+    // The laid-out texts drawn by painter (on a device of the layout's pixel
+    // ratio) as their image would be drawn with its top left corner at `at`.
+    void paint(QPainter& painter, const Layout& layout, const QPointF& at) const;
+
+    QImage oneText(const Text& text, double height, double devicePixelRatio);
     QImage twoTexts(const Text& left, const Text& right, double height, double devicePixelRatio);
 
     double widestLeft() const { return maxLWidth; }
@@ -50,11 +92,36 @@ public:
     double textWidth(const QString& text, const QFont& font) const;
 
 private:
-    QImage blankImage(double width, double height, double devicePixelRatio) const;
+    // A text as laid out in its font: its advance and, where it draws
+    // exactly what the painter would (no decorations, one plain line), the
+    // laid-out line, whose glyphs keep their size on any painter.
+    struct Shaped {
+        QString text;
+        QFont font;
+        double width = 0;
+        double ascent = 0; // of the laid-out line, to place it by the baseline
+        std::unique_ptr<QTextLayout> layout;
+    };
+    // Where a font's text sits: the cap height and descent.
+    struct Placement {
+        QFont font;
+        double capHeight = 0;
+        double descent = 0;
+    };
     enum class Layer { Shadow, Text };
-    void drawLayer(QImage& image, const Text& text, double x, double height, Layer layer) const;
+
+    const Shaped& shaped(const QString& text, const QFont& font) const;
+    const Placement& placement(const QFont& font) const;
+    bool paintsDirectly(const Layout& layout) const;
+    void drawLayer(QPainter& painter, const Text& text, QPointF at, double height, Layer layer,
+                   bool byLayoutOnly) const;
 
     QImage m_reference; // the resolution text is measured at
     double maxLWidth = 0;
     double maxRWidth = 0;
+    // The texts shaped last, the oldest replaced first.
+    mutable std::array<Shaped, 4> m_shaped;
+    mutable std::size_t m_nextShaped = 0;
+    mutable std::array<Placement, 2> m_placements;
+    mutable std::size_t m_nextPlacement = 0;
 };

@@ -1,32 +1,20 @@
 #include "TovanaMenu.h"
 
-#include "ClockHands.h"
-#include "LocationItems.h"
-#include "MenuBarPrefsString.h"
+#include "ClockSettingsReader.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
 
-#include "AddressUtils.h"
 #include "SleepNotify.h"
 #include "VQSCNotificationCenter.h"
-#include "kelApplHelp.h"
-#include "kelFeedback.h"
 
-#include "LocationRecord.h"
 #include "OptionKey.h"
-#include "TovanaLoadFonts.h"
 #include "TovanaNotifications.h"
-#include "TovanaLocationTable.h"
 #include "TovanaPrefs.h"
-#include "Tovanatsv.h"
 
-#include "calendar/CalendarFormat.h"
 #include "calendar/TimeZones.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/QuestionPanel.h"
 #include "MenuClockLog.h"
-#include "menubar/MenuItemTag.h"
-#include "menubar/StatusBar.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "sound/SoundService.h"
@@ -37,16 +25,9 @@
 #include "workspace/Workspace.h"
 
 #include <QDateTime>
-#include <QFontMetricsF>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWidgetAction>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QTime>
 
 #include <chrono>
 
@@ -61,9 +42,6 @@ using namespace SuiteSettings;
 
 namespace {
 
-const QString tovanaProcessName = u"Tovana 2"_s;
-const QString warningsProcessName = u"Tovana 2 Warnings"_s;
-
 // The tick fires this long after each wall-clock second, so that the Timer's
 // fixed grid keeps every firing inside the second it is meant for (second 0
 // of a minute included) even when a wake-up is a little late.
@@ -76,45 +54,6 @@ QString describe(const QObject* object)
     return u"<%1: 0x%2>"_s.arg(QString::fromLatin1(object->metaObject()->className()))
         .arg(quintptr(object), 0, 16);
 }
-
-// The hands show hours and minutes only, so the spoken time leaves the
-// seconds out even where the locale's short form has them.
-QString spokenClockTime(int hour, int minute)
-{
-    const QLocale locale;
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    static const QRegularExpression seconds(u"[:.,]?s+"_s);
-    format.remove(seconds);
-    return locale.toString(QTime(hour, minute), format);
-}
-
-constexpr double smallestLocationSize = 6.0;
-constexpr double widestLocationImage = 600.0;
-constexpr double highestLocationImage = 72.0;
-const QString defaultWeatherSite = u"https://www.weather.com"_s;
-const QString defaultMakerSite = u"https://www.norvane.com/"_s;
-
-// The image of a location item. Choosing it triggers its action and closes
-// the menus it sits in, as a plain item would.
-class LocationItemLabel : public QLabel {
-public:
-    LocationItemLabel(QAction* item) : item(item) { setContentsMargins(20, 1, 12, 1); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-            if (auto* menu = qobject_cast<QMenu*>(up))
-                menu->hide();
-        if (item)
-            item->trigger();
-    }
-
-private:
-    QPointer<QAction> item;
-};
 
 QImage scaledIcon(const QImage& source, int side, double devicePixelRatio)
 {
@@ -150,6 +89,10 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
         logLine(u"TovanaMenu: %1; the clock runs without its resources"_s.arg(bundle.error()));
 
     launcher = new ApplicationLauncher(services.clock, services.notifications, services.workspace, this);
+    alarms = new AlarmQueue(services.clock, this);
+    connectAlarmQueue();
+    locationRows = new LocationMenuSection(this);
+    connect(locationRows, &LocationMenuSection::chosen, this, &TovanaMenu::menuSelectedTimeZone);
 
     needMenuUdate = 1;
     // The server holds the one reference to the extra.
@@ -252,7 +195,8 @@ void TovanaMenu::observe()
 void TovanaMenu::stopTimers()
 {
     // The stock timer is stopped here too once it exists.
-    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimer, &WarnTimerHour}) {
+    alarms->stop();
+    for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimerHour}) {
         if (*timer) {
             (*timer)->invalidate();
             (*timer)->deleteLater();
@@ -290,39 +234,17 @@ void TovanaMenu::LoadMenuBarOptions(const Notification* notification)
     suite.synchronise();
 
     lastDay = -1;
-    images.resetWidths();
+    face.resetWidths();
 
     const std::optional<QString> packed = notification ? notification->object.text() : std::nullopt;
-    if (packed) {
-        const MenuBarPrefsString values = MenuBarPrefsString::scan(*packed, settings.bNetInfoEnabled);
-        settings.menuFlags = values.menuFlags;
-        settings.MenuItemFlags = values.MenuItemFlags;
-        settings.bNetInfoEnabled = values.netInfoEnabled;
-    } else {
-        settings.bNetInfoEnabled = switchSetting(suite, u"NetInfoEnabled"_s);
-        settings.menuFlags = integerSetting(suite, u"MenuBarOptBits"_s, MenuBarFlags::readerDefault);
-        settings.MenuItemFlags = integerSetting(suite, u"MenuItemOptBits"_s, MenuItemFlags::readerDefault);
-    }
+    settings = ClockSettingsReader::menuBar(suite, packed, settings);
     needMenuUdate = 1;
 
     if (notification && settings.bNetInfoEnabled && !netInfoWasEnabled) {
         // The external address is looked up here once the tool tip's network
         // information exists.
     }
-
-    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"DateFont"_s, 14, u"LucidaGrande"_s))
-        settings.DateFont = *font;
-    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"TimeFont"_s, 14, u"LucidaGrande"_s))
-        settings.TimeFont = *font;
-    if (const auto font = TovanaLoadFonts::TovanaLoadFont(u"LocFont"_s, 14, u"Helvetica"_s))
-        settings.LocFont = *font;
-
-    settings.NSdateFormat = CopyAnnotateString(u"CustomDate"_s).value_or(u"%a %1d %b"_s);
-    settings.NStimeFormat = CopyAnnotateString(u"CustomTime"_s).value_or(u"%H:%M %Z"_s);
     CheckForSecFormat();
-
-    settings.timeColor = myGetColorFromDefaults(u"TextColorTime"_s, QColor(255, 0, 0));
-    settings.dateColor = myGetColorFromDefaults(u"TextColorDate"_s, QColor(0, 0, 255));
 }
 
 void TovanaMenu::CheckForSecFormat()
@@ -374,28 +296,16 @@ void TovanaMenu::ForceMenuUpdate(QObject* /*sender*/)
 {
     lastDay = -1;
     // The tool tip asks for the network information again here once it exists.
-    logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(warnmeAtList.size()));
-    if (SleepAlertDict) {
-        logLine(u"sleep Alert sent.."_s);
-        sendWarnMeAlert(*SleepAlertDict);
-    }
-    if (!warnmeAtList.isEmpty()) {
-        disarmWarnTimer(u"ForceMenuUpdate invalidate"_s);
-        logLine(u"past warnme cleared - updating menu %1 pending"_s.arg(warnmeAtList.size()));
-        updateWarnMeMenu();
-    }
+    logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(alarms->size()));
+    alarms->wake();
     oLoadRecurringData();
 }
 
 void TovanaMenu::wallClockChanged()
 {
+    // The alarm queue arms its timer again itself, for the wall time of the
+    // earliest alarm.
     lastDay = -1;
-    // A one-shot timer keeps its instant; the alarms keep their wall time, so
-    // the timer is armed again for the earliest one's fire date.
-    if (!warnmeAtList.isEmpty()) {
-        disarmWarnTimer(u"wall clock changed: warn me timer invalidate"_s);
-        updateWarnMeMenu();
-    }
 }
 
 void TovanaMenu::DoOpenOnStartup()
@@ -405,7 +315,10 @@ void TovanaMenu::DoOpenOnStartup()
         OpenOnStartTimer->deleteLater();
         OpenOnStartTimer = nullptr;
     }
-    const SettingsDomain& suite = suiteDomain();
+    // The main application may have written these since the clock loaded
+    // (it marks the welcome shown as it opens its preferences).
+    SettingsDomain& suite = suiteDomain();
+    suite.refresh();
     // The first run shows the main application's preferences.
     if (!switchSetting(suite, u"WelcomeDisplayed"_s))
         openTovana();
@@ -444,7 +357,7 @@ void TovanaMenu::UpdateMenuDisplay()
     if (plan.wholeMinute) {
         chimeAtMinute(now.hour, now.minute);
         if (plan.resetWidths)
-            images.resetWidths();
+            face.resetWidths();
         if (plan.midnight)
             announceNewDay();
     }
@@ -477,120 +390,65 @@ void TovanaMenu::drawAnalogIcon(const LocalTime& now)
 {
     if (clockImage.isNull())
         clockImage = loadDial();
-    if (clockImage.isNull()) {
-        if (title() != u"?")
-            setTitle(u"?"_s);
+    const MenuBarClockFace::Face drawn = face.analog(clockImage, now);
+    if (drawn.image.isNull()) {
+        if (title() != drawn.title)
+            setTitle(drawn.title);
         if (!image().isNull())
-            setImage(QImage());
-        setSpokenText(u"?"_s);
-        return;
+            showImage(QImage());
+    } else {
+        if (!title().isEmpty())
+            setTitle(QString());
+        SetViewWidth(clockImage.deviceIndependentSize().width());
+        showImage(drawn.image);
     }
-    const QImage drawn = MenuBarImages::analogIcon(clockImage, ClockHands::at(now.hour, now.minute, now.second));
-    if (!title().isEmpty())
-        setTitle(QString());
-    SetViewWidth(clockImage.deviceIndependentSize().width());
-    setImage(drawn);
-    const int minuteOfDay = now.hour * 60 + now.minute;
-    if (minuteOfDay != spokenMinute) {
-        spokenMinute = minuteOfDay;
-        setSpokenText(spokenClockTime(now.hour, now.minute));
-    }
+    if (drawn.spoken)
+        setSpokenText(*drawn.spoken);
 }
 
 void TovanaMenu::drawText(const TickPlan& plan, qint64 nowMilliseconds)
 {
-    spokenMinute = -1;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMilliseconds, Qt::UTC);
-    const QTimeZone& zone = zoneClock.zone();
-    const QLocale locale;
-    const auto formatTime = [&](QString format) {
-        format = tovana::CalendarFormat::withZoneAbbreviation(format, tovana::TimeZones::abbreviation(zone, now),
-                                                              tovana::CalendarFormat::Occurrence::All);
-        return tovana::CalendarFormat::describeInstant(now, zone, format, locale);
-    };
-    const auto timeText = [&] {
-        QString format = settings.NStimeFormat;
-        if (plan.blankSeparators)
-            format.replace(u':', u' ');
-        return formatTime(format);
-    };
-    // A screen reader gets the time with its separators, blinking or not.
-    const auto spokenTime = [&](const QString& shown) {
-        return plan.blankSeparators ? formatTime(settings.NStimeFormat) : shown;
-    };
-    const bool timeShadow = settings.menuFlags & MenuBarFlags::TimeShadow;
-    const bool dateShadow = settings.menuFlags & MenuBarFlags::DateShadow;
-
-    switch (plan.textImage) {
-    case TickPlan::TextImage::None:
+    const std::optional<MenuBarClockFace::Face> drawn =
+        face.text(plan, nowMilliseconds, zoneClock.zone(), settings, extraHeight, devicePixelRatio());
+    if (!drawn)
         return;
-    case TickPlan::TextImage::DateThenTime: {
-        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
-        const QString time = timeText();
-        _updateMenuBarClockRight(date + u' ', dateShadow, time, timeShadow);
-        setSpokenText(date + u' ' + spokenTime(time));
-        return;
-    }
-    case TickPlan::TextImage::TimeThenDate: {
-        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
-        const QString time = timeText();
-        _updateMenuBarClockLeft(time + u' ', timeShadow, date, dateShadow);
-        setSpokenText(spokenTime(time) + u' ' + date);
-        return;
-    }
-    case TickPlan::TextImage::DateAlone:
-    case TickPlan::TextImage::DateAloneIfChanged: {
-        const QString date = tovana::CalendarFormat::describeInstant(now, zone, settings.NSdateFormat, locale);
-        if (plan.textImage == TickPlan::TextImage::DateAloneIfChanged && date == lastDateText)
-            return;
-        _updateMenuBarClockDate(date, dateShadow);
-        setSpokenText(date);
-        return;
-    }
-    case TickPlan::TextImage::TimeAlone: {
-        const QString time = timeText();
-        _updateMenuBarClockTime(time, timeShadow);
-        setSpokenText(spokenTime(time));
-        return;
-    }
-    }
+    showTextImage(*drawn->text);
+    if (drawn->spoken)
+        setSpokenText(*drawn->spoken);
 }
 
-void TovanaMenu::_updateMenuBarClockTime(const QString& time, bool timeShadow)
+void TovanaMenu::showTextImage(const MenuBarImages::Layout& text)
 {
-    showTextImage(images.oneText({time, settings.TimeFont, settings.timeColor, timeShadow}, extraHeight,
-                                 devicePixelRatio()));
-}
-
-void TovanaMenu::_updateMenuBarClockDate(const QString& date, bool dateShadow)
-{
-    lastDateText = date;
-    showTextImage(images.oneText({date, settings.DateFont, settings.dateColor, dateShadow}, extraHeight,
-                                 devicePixelRatio()));
-}
-
-void TovanaMenu::_updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow)
-{
-    showTextImage(images.twoTexts({date, settings.DateFont, settings.dateColor, dateShadow},
-                                  {time, settings.TimeFont, settings.timeColor, timeShadow}, extraHeight,
-                                  devicePixelRatio()));
-}
-
-void TovanaMenu::_updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow)
-{
-    showTextImage(images.twoTexts({time, settings.TimeFont, settings.timeColor, timeShadow},
-                                  {date, settings.DateFont, settings.dateColor, dateShadow}, extraHeight,
-                                  devicePixelRatio()));
-}
-
-void TovanaMenu::showTextImage(const QImage& image)
-{
-    MBimageSize = image.deviceIndependentSize();
-    MenuBartile = image;
+    shownText = text;
+    MenuBartile = QImage();
+    MBimageSize = text.size();
     if (!title().isEmpty())
         setTitle(QString());
     SetViewWidth(MBimageSize.width());
+    // The view draws the texts itself; the image waits until it is asked for.
+    emit changed();
+}
+
+void TovanaMenu::showImage(const QImage& image)
+{
+    shownText.reset();
+    MenuBartile = QImage();
     setImage(image);
+}
+
+QImage TovanaMenu::image() const
+{
+    if (!shownText)
+        return tovana::MenuExtra::image();
+    if (MenuBartile.isNull())
+        MenuBartile = face.draw(*shownText);
+    return MenuBartile;
+}
+
+void TovanaMenu::paintTextOnBar(QPainter& painter, const QPointF& at) const
+{
+    if (shownText)
+        face.paint(painter, *shownText, at);
 }
 
 void TovanaMenu::setSpokenText(const QString& text)
@@ -602,8 +460,10 @@ void TovanaMenu::setSpokenText(const QString& text)
 void TovanaMenu::SetViewWidth(double width)
 {
     extraWidth = width;
-    // The view takes the new length as its width when the extra changes.
-    setLength(width);
+    // The view takes the new length as its width when the extra changes; the
+    // same width again, as at nearly every tick, changes nothing.
+    if (length() != width)
+        setLength(width);
     if (clockView)
         clockView->update();
 }
@@ -632,478 +492,4 @@ void TovanaMenu::revealSettingsFile()
     const tovana::Status shown = services.desktop.reveal(path);
     if (!shown)
         logLine(u"TovanaMenu: cannot show the settings file: %1"_s.arg(shown.error()));
-}
-
-std::optional<QString> TovanaMenu::getTovanaPath() const
-{
-    return ApplicationLauncher::enclosingTovanaPath(bundlePath());
-}
-
-ApplicationLauncher::Target TovanaMenu::tovanaTarget() const
-{
-    ApplicationLauncher::Target target;
-    target.processName = tovanaProcessName;
-    target.bundlePath = getTovanaPath();
-    target.whyNoBundle = u"the clock extra (%1) is not inside a \"Tovana 2.app\" bundle"_s.arg(bundlePath());
-    target.windows = tovana::Workspace::Windows::Front;
-    // The main application's distributed notice names nobody, so a notice
-    // counts once the registry shows it running.
-    target.acceptsAnyNoticeWhileRunning = true;
-    return target;
-}
-
-ApplicationLauncher::Target TovanaMenu::warningsTarget() const
-{
-    ApplicationLauncher::Target target;
-    target.processName = warningsProcessName;
-    target.windows = tovana::Workspace::Windows::All;
-    if (const std::optional<QString> main = getTovanaPath()) {
-        const tovana::Result<Bundle> bundle = Bundle::atPath(*main);
-        const QString path = bundle ? bundle->pathForResource(u"TovanaWarnings"_s, u"app"_s) : QString();
-        if (!path.isEmpty())
-            target.bundlePath = path;
-        else
-            target.whyNoBundle = bundle ? u"%1 holds no TovanaWarnings.app"_s.arg(*main) : bundle.error();
-    } else {
-        target.whyNoBundle = tovanaTarget().whyNoBundle;
-    }
-    return target;
-}
-
-void TovanaMenu::FindTovanaProcess(std::function<void(const std::optional<tovana::RunningApplication>&)> done)
-{
-    if (launcher)
-        launcher->find(tovanaProcessName, this, std::move(done));
-}
-
-void TovanaMenu::FindTovanaWarningProcess(std::function<void(const std::optional<tovana::RunningApplication>&)> done)
-{
-    if (launcher)
-        launcher->find(warningsProcessName, this, std::move(done));
-}
-
-void TovanaMenu::TovanaLaunch(const QString& name)
-{
-    debugLine(u"TovanaLaunchThread"_s);
-    if (launcher)
-        launcher->request(tovanaTarget(), name, [this, name] { notifyTovana2(name); });
-}
-
-void TovanaMenu::notifyTovana2(const QString& name)
-{
-    const tovana::Status posted = services.notifications.post(name);
-    if (!posted)
-        logLine(u"TovanaMenu: the command %1 was not sent: %2"_s.arg(name, posted.error()));
-}
-
-void TovanaMenu::openTovana()
-{
-    TovanaLaunch(TovanaOpenMenuBarPrefsCommand);
-}
-
-void TovanaMenu::OpenTimersChimesPrefs()
-{
-    TovanaLaunch(TovanaOpenTimerPrefsCommand);
-}
-
-void TovanaMenu::OpenCalPrefs()
-{
-    TovanaLaunch(TovanaOpenCalPrefsCommand);
-}
-
-void TovanaMenu::OpenFloatingClocksPrefs()
-{
-    TovanaLaunch(TovanaOpenFloatingClockPrefsCommand);
-}
-
-void TovanaMenu::OpenCalculatorPrefs()
-{
-    TovanaLaunch(TovanaShowCalculatorPrefsCommand);
-}
-
-void TovanaMenu::OpenCalculator()
-{
-    TovanaLaunch(TovanaShowCalculatorCommand);
-}
-
-void TovanaMenu::menuSelectedEditProfolio()
-{
-    TovanaLaunch(TovanaEditStockPortfolioCommand);
-}
-
-void TovanaMenu::menuSelectedEditURL(const QString& listBaseName)
-{
-    TovanaLaunch(listBaseName);
-}
-
-void TovanaMenu::menuSelectedShowStopWatch()
-{
-    TovanaLaunch(TovanaStartStopWatchCommand);
-}
-
-void TovanaMenu::menuSelectedShowCal(const QString& notificationName)
-{
-    TovanaLaunch(notificationName);
-}
-
-void TovanaMenu::menuSelectedShowCal()
-{
-    calState = calState == 1 ? 0 : 1;
-    debugLine(u"ShowCal %1"_s.arg(calState));
-    menuSelectedShowCal(calState == 1 ? TovanaCalOpenCommand : TovanaCalCloseNotification);
-    SetCalMenuItem();
-}
-
-void TovanaMenu::CalCloseNotify()
-{
-    calState = 0;
-    debugLine(u"CalCloseNotify %1"_s.arg(calState));
-    SetCalMenuItem();
-}
-
-void TovanaMenu::menuSelectedHelp()
-{
-    // The pages ship with the extra; a main application that carries help
-    // of its own is preferred, as it knows the whole suite.
-    Bundle help = m_bundle;
-    if (const std::optional<QString> main = getTovanaPath()) {
-        if (const tovana::Result<Bundle> bundle = Bundle::atPath(*main);
-            bundle && !bundle->pathForResource(u"Tovana Help"_s, QString()).isEmpty())
-            help = *bundle;
-    }
-    kelApplHelp(help, services.desktop, services.sound).ShowHelpPage(u"TovanaMenu.html"_s);
-}
-
-void TovanaMenu::menuOpenDataTime()
-{
-    TovanaOpenPreferencesPanel(u"DateAndTime.prefPane"_s, services.desktop);
-}
-
-void TovanaMenu::SendFeedBackViaMail()
-{
-    kelFeedback::kelSendFeedBackViaMail(
-        TovanaMenuExtraBundle().infoValue(u"CFBundleShortVersionString"_s).toString(), u"Tovana 2"_s, services.clock,
-        services.desktop);
-}
-
-void TovanaMenu::menuSelectedURL(const QAction* item)
-{
-    const QUrl address(item ? item->data().toString() : QString());
-    if (!address.isValid() || address.isEmpty()) {
-        logLine(u"TovanaMenu: no web address to open"_s);
-        return;
-    }
-    const tovana::Status opened = services.desktop.openAddress(address);
-    if (!opened)
-        logLine(u"TovanaMenu: %1 was not opened: %2"_s.arg(address.toString(), opened.error()));
-}
-
-QAction* TovanaMenu::addItem(QMenu* menu, const QString& key, const QString& text, int tag,
-                             const std::function<void()>& action)
-{
-    QAction* item = menu->addAction(m_bundle.localizedString(key, text, stringsTable));
-    tovana::setMenuTag(item, tag);
-    if (action)
-        connect(item, &QAction::triggered, this, action);
-    return item;
-}
-
-void TovanaMenu::removeItemWithTag(int tag)
-{
-    if (!clockMenu)
-        return;
-    if (QAction* item = tovana::itemWithTag(clockMenu, tag)) {
-        clockMenu->removeAction(item);
-        item->deleteLater();
-    }
-}
-
-// Puts item one past anchor, or at the end when there is no anchor.
-void TovanaMenu::insertAfter(QAction* item, QAction* anchor)
-{
-    const QList<QAction*> items = clockMenu->actions();
-    const qsizetype at = anchor ? items.indexOf(anchor) + 1 : items.size();
-    clockMenu->insertAction(at < items.size() ? items.at(at) : nullptr, item);
-}
-
-void TovanaMenu::buildMenu()
-{
-    if (!clockMenu)
-        return;
-    debugLine(u"buildMenu"_s, 2);
-    needMenuUdate = 1;
-    QMenu* menu = clockMenu;
-
-    addItem(menu, u"Warn me in"_s, u"Warn me in"_s, warnMeInItemTag, {});
-
-    QAction* preferences = addItem(menu, u"Preferences"_s, u"Preferences..."_s, fixedItemTag, [this] { openTovana(); });
-    auto* preferencesMenu = new QMenu(m_bundle.localizedString(u"Preferences"_s, u"Preferences"_s, stringsTable), menu);
-    addItem(preferencesMenu, u"Tovana Menu"_s, u"Tovana Menu"_s, fixedItemTag, [this] { openTovana(); });
-    addItem(preferencesMenu, u"Alarms & Chimes"_s, u"Alarms & Chimes"_s, fixedItemTag,
-            [this] { OpenTimersChimesPrefs(); });
-    addItem(preferencesMenu, u"Calendar Preferences"_s, u"Calendar..."_s, fixedItemTag, [this] { OpenCalPrefs(); });
-    addItem(preferencesMenu, u"Floating Clocks"_s, u"Floating Clocks"_s, fixedItemTag,
-            [this] { OpenFloatingClocksPrefs(); });
-    addItem(preferencesMenu, u"Calculator"_s, u"Calculator..."_s, fixedItemTag, [this] { OpenCalculatorPrefs(); });
-    addItem(preferencesMenu, u"Edit Stock Portfolio..."_s, u"Edit Stock Portfolio..."_s, fixedItemTag,
-            [this] { menuSelectedEditProfolio(); });
-    preferences->setMenu(preferencesMenu);
-
-    addItem(menu, u"Show Calculator"_s, u"Show Calculator..."_s, calculatorItemTag, [this] { OpenCalculator(); });
-
-    QAction* help = addItem(menu, u"Help Menu"_s, u"Help Menu..."_s, fixedItemTag, [this] { menuSelectedHelp(); });
-    auto* helpMenu = new QMenu(m_bundle.localizedString(u"Help Menu"_s, u"Help Menu..."_s, stringsTable), menu);
-    addItem(helpMenu, u"Help"_s, u"Help..."_s, fixedItemTag, [this] { menuSelectedHelp(); });
-    tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
-    addItem(helpMenu, u"Set TimeZone"_s, u"Set Time Zone..."_s, fixedItemTag, [this] { menuOpenDataTime(); });
-    // "Get IP Address" goes here, while the network information is on at
-    // build time, once the network information exists.
-    tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
-    addItem(helpMenu, u"E-mail feedback"_s, u"E-mail feedback..."_s, fixedItemTag, [this] { SendFeedBackViaMail(); });
-    // "Check for Updates" goes here once the update check exists.
-    QAction* site = addItem(helpMenu, u"Go to Norvane WebSite"_s, u"Go to Norvane WebSite"_s, fixedItemTag, {});
-    site->setData(CopyAnnotateString(u"MakerWebSite"_s).value_or(defaultMakerSite));
-    connect(site, &QAction::triggered, this, [this, site] { menuSelectedURL(site); });
-    tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
-    addItem(helpMenu, u"Quit Tovana"_s, u"Quit Tovana"_s, fixedItemTag, [this] { QUITTovana(); });
-    help->setMenu(helpMenu);
-
-    if (needMenuUdate) {
-        UpdateOptionItems();
-        needMenuUdate = 0;
-    }
-    debugLine(u"menu items created"_s, 2);
-}
-
-void TovanaMenu::UpdateOptionItems()
-{
-    if (!WarnMenu && clockMenu) {
-        if (QAction* warnMeIn = tovana::itemWithTag(clockMenu, warnMeInItemTag))
-            warnMeIn->setMenu(BuildCustomTimeMenu(u"temp"_s));
-    }
-    SetCalMenuItem();
-    UpdateDateMenuItem();
-    // The clipboard applications' items (tags -93 to -90) are rebuilt here
-    // once the clipboard exists.
-    buildStopWatchItem();
-    // The floating clocks' show or hide item (tag -87, bit 0x4000) is built
-    // here once the floating clocks exist.
-    removeItemWithTag(stockFailedItemTag);
-    // The screen-effects submenu (tag -82, bit 0x400) is built here once the
-    // screen effects exist.
-    // The "Web Information" submenu (tag -70, bit 0x8) is built here once
-    // the web links exist.
-}
-
-void TovanaMenu::removeCalMenuItem()
-{
-    removeItemWithTag(calendarItemTag);
-}
-
-void TovanaMenu::SetCalMenuItem()
-{
-    removeCalMenuItem();
-    if (!clockMenu || !(settings.MenuItemFlags & MenuItemFlags::CalendarItem))
-        return;
-    auto* item = new QAction(calState == 1
-                                 ? m_bundle.localizedString(u"CalendarH"_s, u"Hide Calendar..."_s, stringsTable)
-                                 : m_bundle.localizedString(u"CalendarS"_s, u"Show Calendar..."_s, stringsTable),
-                             clockMenu);
-    tovana::setMenuTag(item, calendarItemTag);
-    connect(item, &QAction::triggered, this, [this] { menuSelectedShowCal(); });
-    insertAfter(item, tovana::itemWithTag(clockMenu, fixedItemTag));
-}
-
-void TovanaMenu::removeDateMenuItem()
-{
-    removeItemWithTag(dateItemTag);
-}
-
-void TovanaMenu::UpdateDateMenuItem()
-{
-    removeDateMenuItem();
-    if (!clockMenu || MenuBarFlags::showsDateInBar(settings.menuFlags))
-        return;
-    const QString title = tovana::CalendarFormat::describeInstant(services.clock.now(), zoneClock.zone(),
-                                                                  settings.NSdateFormat, QLocale());
-    auto* item = new QAction(title, clockMenu);
-    item->setEnabled(false);
-    tovana::setMenuTag(item, dateItemTag);
-    const QList<QAction*> items = clockMenu->actions();
-    clockMenu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
-}
-
-void TovanaMenu::buildStopWatchItem()
-{
-    removeItemWithTag(stopWatchItemTag);
-    if (!clockMenu || !(settings.MenuItemFlags & MenuItemFlags::StopwatchItem))
-        return;
-    auto* item = new QAction(m_bundle.localizedString(u"Show Stop Watch"_s, u"Show Stop Watch..."_s, stringsTable),
-                             clockMenu);
-    tovana::setMenuTag(item, stopWatchItemTag);
-    connect(item, &QAction::triggered, this, [this] { menuSelectedShowStopWatch(); });
-    QAction* anchor = tovana::itemWithTag(clockMenu, calendarItemTag);
-    insertAfter(item, anchor ? anchor : tovana::itemWithTag(clockMenu, fixedItemTag));
-}
-
-void TovanaMenu::menuNeedsUpdate()
-{
-    debugLine(u"menuNeedsUpdate"_s);
-    if (OptionDown(services.keyboard)) {
-        debugLine(u"menuNeedsUpdate - OptionDown"_s);
-        // The stock quotes take the place of the optional items here once the
-        // stock menu exists; until then the menu shows only its fixed items.
-        for (const int tag : {dateItemTag, calendarItemTag, stopWatchItemTag, stockFailedItemTag})
-            removeItemWithTag(tag);
-        RemoveLocMenuItems();
-        needMenuUdate = 1;
-        return;
-    }
-    UpdateDateMenuItem();
-    UpdateLocMenuItems();
-    // The clipboard applications' items are refreshed here once the
-    // clipboard exists.
-}
-
-void TovanaMenu::QUITTovana()
-{
-    TovanaLaunch(TovanaQuitAllNotification);
-}
-
-void TovanaMenu::reloadLocListNow()
-{
-    LocationList.clear();
-    if (const std::optional<QVariantList> list = TovanaLocationTable::TovanaLoadLocationFile(m_bundle)) {
-        for (const QVariant& record : *list)
-            LocationList << record.toList();
-    }
-}
-
-void TovanaMenu::RemoveLocMenuItems()
-{
-    if (!clockMenu)
-        return;
-    while (QAction* item = tovana::itemWithTag(clockMenu, locationItemTag)) {
-        clockMenu->removeAction(item);
-        item->deleteLater();
-    }
-}
-
-void TovanaMenu::UpdateLocMenuItems()
-{
-    double size = settings.LocFont.pointSizeF();
-    if (needMenuUdate && clockMenu) {
-        UpdateOptionItems();
-        needMenuUdate = 0;
-    }
-    const int flags = settings.MenuItemFlags;
-    if (!(flags & MenuItemFlags::LocationItems) || !clockMenu) {
-        RemoveLocMenuItems();
-        return;
-    }
-    const QColor color = myGetColorFromDefaults(u"TextColorLoc"_s, QColor(0, 0, 255));
-    const QString format = CopyAnnotateString(u"CustomLocTime"_s).value_or(u"%a %H:%M %z"_s);
-    const QDateTime now = services.clock.now();
-
-    RemoveLocMenuItems();
-    const QList<QAction*> existing = clockMenu->actions();
-    qsizetype index = 0;
-    // One past "Warn me in"; without it, one past the date, which always
-    // heads the menu.
-    if (QAction* warnMeIn = tovana::itemWithTag(clockMenu, warnMeInItemTag))
-        index = existing.indexOf(warnMeIn) + 1;
-    else if (QAction* date = tovana::itemWithTag(clockMenu, dateItemTag))
-        index = existing.indexOf(date) + 1;
-    QAction* before = index < existing.size() ? existing.at(index) : nullptr;
-
-    QList<QVariantList> shown;
-    for (const QVariantList& record : LocationList)
-        if (LocationRecord::isShownInMenu(record))
-            shown << record;
-    const QStringList titles = LocationItems::titles(shown, flags, now, format);
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        auto* item = new QWidgetAction(clockMenu);
-        auto* label = new LocationItemLabel(item);
-        item->setDefaultWidget(label);
-        connect(item, &QAction::triggered, this, [this, item] { menuSelectedTimeZone(item); });
-        size = _updateLocImage(titles[i], item, size, color);
-        MakeLookUpWeatherObj(item, shown[i]);
-        SetLocMenuItemToolTip(item, shown[i]);
-        tovana::setMenuTag(item, locationItemTag);
-        clockMenu->insertAction(before, item);
-    }
-}
-
-double TovanaMenu::_updateLocImage(const QString& title, QAction* item, double size, const QColor& color)
-{
-    QFont font = settings.LocFont;
-    const auto measure = [&] {
-        font.setPointSizeF(size);
-        const QFontMetricsF metrics(font);
-        return QSizeF(metrics.horizontalAdvance(title), metrics.height());
-    };
-    QSizeF measured = measure();
-    while ((measured.height() > highestLocationImage || measured.width() > widestLocationImage)
-           && size - 1.0 >= smallestLocationSize) {
-        size -= 1.0;
-        measured = measure();
-    }
-    const QFontMetricsF metrics(font);
-    const double height = std::min(measured.height(), metrics.lineSpacing());
-    const double ratio = devicePixelRatio();
-    QImage image(qMax(1, qCeil((measured.width() + 3.0) * ratio)), qMax(1, qCeil(height * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setFont(font);
-        if (settings.MenuItemFlags & MenuItemFlags::LocationShadow) {
-            painter.setPen(Qt::gray);
-            painter.drawText(QPointF(1.0, metrics.ascent() + 1.0), title);
-        }
-        painter.setPen(color);
-        painter.drawText(QPointF(0.0, metrics.ascent()), title);
-    }
-    item->setText(title);
-    item->setIcon(QIcon(QPixmap::fromImage(image)));
-    if (auto* action = qobject_cast<QWidgetAction*>(item)) {
-        if (auto* label = qobject_cast<QLabel*>(action->defaultWidget())) {
-            label->setPixmap(QPixmap::fromImage(image));
-            label->setAccessibleName(title);
-        }
-    }
-    return size;
-}
-
-void TovanaMenu::MakeLookUpWeatherObj(QAction* item, const QVariantList& record)
-{
-    item->setData(LocationItems::weatherQuery(record));
-}
-
-void TovanaMenu::SetLocMenuItemToolTip(QAction* item, const QVariantList& record)
-{
-    const QString tip = LocationItems::toolTip(record, settings.MenuItemFlags);
-    item->setToolTip(tip);
-    if (auto* action = qobject_cast<QWidgetAction*>(item))
-        if (QWidget* widget = action->defaultWidget())
-            widget->setToolTip(tip);
-}
-
-void TovanaMenu::menuSelectedTimeZone(QAction* item)
-{
-    const QString query = item ? item->data().toString() : QString();
-    logLine(u"weather at: %1"_s.arg(query));
-    if (query.isEmpty())
-        return;
-    const QString site = CopyAnnotateString(u"WeatherSearchSite"_s).value_or(defaultWeatherSite);
-    QUrl address = LocationItems::weatherAddress(site, query);
-    if (!address.isValid()) {
-        logLine(u"TovanaMenu: the weather site \"%1\" is no http or https address; using %2"_s.arg(
-            site, defaultWeatherSite));
-        address = LocationItems::weatherAddress(defaultWeatherSite, query);
-    }
-    const tovana::Status opened = services.desktop.openAddress(address);
-    if (!opened)
-        logLine(u"TovanaMenu: the weather search was not opened: %1"_s.arg(opened.error()));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "AlarmQueue.h"
 #include "AlarmRecord.h"
 #include "ApplicationLauncher.h"
 #include "ChimeDecision.h"
+#include "MenuBarClockFace.h"
+#include "LocationMenuSection.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
 #include "TickPlan.h"
@@ -66,6 +69,15 @@ public:
 
     // Stops the timers and every observation. Safe to call twice.
     void willUnload() override;
+
+    // What the bar shows: the texts drawn into an image of their own when it
+    // is first asked for (the view draws them itself), else the analog clock
+    // or the product icon.
+    QImage image() const override;
+    // The texts the bar shows now, laid out; none while it shows an image.
+    const MenuBarImages::Layout* textOnBar() const { return shownText ? &*shownText : nullptr; }
+    // Draws textOnBar() with its image's top left corner at `at`.
+    void paintTextOnBar(QPainter& painter, const QPointF& at) const;
 
     // The tick: redraws what the time asks for, announces a new day.
     void UpdateMenuDisplay();
@@ -203,14 +215,17 @@ public:
     // ("Warn me in"), else one past the date item, else at the top; each
     // carries the tag -96, shows its title as an image in LocFont (the
     // action's text is the same title, for screen readers) and opens the
-    // place's weather search when chosen. Rebuilt when the menu opens and by
-    // the start-up actions; the optional items are rebuilt first while
+    // place's weather search when chosen. Brought up to date when the menu
+    // opens and by the start-up actions: the rows stay from one opening to
+    // the next and only what changed is drawn again (see
+    // LocationMenuSection); the optional items are rebuilt first while
     // needMenuUdate is set.
     void UpdateLocMenuItems();
     // Removes every item of the menu tagged -96.
     void RemoveLocMenuItems();
-    // Draws title into item's image at size points, lowered a point at a time
-    // (never below 6) until it fits in 600 by 72; returns the size it drew with.
+    // Puts title into item's image at size points, lowered a point at a time
+    // (never below 6) until it fits in 600 by 72; returns the size it fits at.
+    // The image is drawn when it is first shown or asked for.
     double _updateLocImage(const QString& title, QAction* item, double size, const QColor& color);
     void MakeLookUpWeatherObj(QAction* item, const QVariantList& record);
     void SetLocMenuItemToolTip(QAction* item, const QVariantList& record);
@@ -222,10 +237,10 @@ public:
     void reloadLocListNow();
     const QList<QVariantList>& locationList() const { return LocationList; }
 
-    // The "warn me" alarms. Pending timed alarms are kept sorted by fire
-    // time, with one timer armed for the earliest; a due alarm is handed to
-    // the alarm window application ("Tovana-WarnmeFired", with the record as
-    // it stood). Alarms come from the "Warn me in" menu, from the
+    // The "warn me" alarms, kept by the alarm queue (AlarmQueue): pending
+    // timed alarms sorted by fire time, with one timer armed for the
+    // earliest; a due alarm is handed to the alarm window application
+    // ("Tovana-WarnmeFired", with the record as it stood). Alarms come from the "Warn me in" menu, from the
     // notification "Tovana-WarnmeAtdateNotification" and, for today, from the
     // recurring alarms file; the wake and network-change alarms wait for
     // their events instead of a time.
@@ -293,8 +308,8 @@ public:
     static constexpr int cancelNetworkItemTag = -4;
 
     QList<AlarmRecord> pendingAlarms() const;
-    const std::optional<AlarmRecord>& wakeAlarm() const { return SleepAlertDict; }
-    const std::optional<AlarmRecord>& networkAlarm() const { return NetworkAlertDict; }
+    const std::optional<AlarmRecord>& wakeAlarm() const;
+    const std::optional<AlarmRecord>& networkAlarm() const;
     const QList<AlarmRecord>& recurringAlarms() const { return oRecurringData; }
     // When the alarm timer fires next; invalid when none is armed.
     QDateTime alarmTimerFireDate() const;
@@ -307,16 +322,19 @@ public:
     const tovana::Bundle& bundle() const { return m_bundle; }
 
 private:
-    struct PendingAlarm {
-        quint64 serial; // who the alarm is, while its place in the list changes
-        AlarmRecord record;
-    };
-
     void observe();
+    // How the location rows are drawn now, in color.
+    LocationMenuSection::Style locationStyle(const QColor& color) const;
     void installSystemWatchers();
     void removeSystemWatchers();
-    void insertPendingAlarm(const AlarmRecord& record);
-    void disarmWarnTimer(const QString& logText);
+    // What the menus show of the alarm queue's changes.
+    void connectAlarmQueue();
+    void alarmArmed(const QDateTime& due, double seconds);
+    void alarmDue(const AlarmRecord& record, AlarmQueue::Cause cause);
+    void alarmsChanged();
+    // The pending count-down stops (the alarm window application's stopwatch)
+    // and the duration items lose their check marks.
+    void stopCountdown();
     void removeAlertStatusItem();
     void setWarnMenuItemEnabled(int tag, bool enabled);
     void clearWarnMenuChecks();
@@ -338,11 +356,9 @@ private:
     QString normalToolTip() const;
     void drawAnalogIcon(const LocalTime& now);
     void drawText(const TickPlan& plan, qint64 nowMilliseconds);
-    void _updateMenuBarClockTime(const QString& time, bool timeShadow);
-    void _updateMenuBarClockDate(const QString& date, bool dateShadow);
-    void _updateMenuBarClockRight(const QString& date, bool dateShadow, const QString& time, bool timeShadow);
-    void _updateMenuBarClockLeft(const QString& time, bool timeShadow, const QString& date, bool dateShadow);
-    void showTextImage(const QImage& image);
+    // Shows the laid-out texts, or an image (null: none, the title stands in).
+    void showTextImage(const MenuBarImages::Layout& text);
+    void showImage(const QImage& image);
     void setSpokenText(const QString& text);
     void zoneNotice(const tovana::Notification& notification);
     void announceNewDay();
@@ -371,14 +387,13 @@ private:
     double extraWidth = 0;
 
     ZoneClock zoneClock;   // the system zone's wall clock, for the tick's decisions
-    MenuBarImages images;  // text images and their widest-text memory
+    MenuBarClockFace face; // the text images or the analog clock, and their spoken texts
     QImage clockImage;     // the analog icon's dial, loaded on first use
     QImage icon;           // the product icon at 20 by 20
     QImage iconSelected;   // the product icon at 24 by 24
     QSizeF MBimageSize;    // size of the last text image
-    QImage MenuBartile;    // the last text image
-    QString lastDateText;  // what the date-alone image shows
-    int spokenMinute = -1; // the minute the analog icon's accessible name tells
+    std::optional<MenuBarImages::Layout> shownText; // the texts shown, if the bar shows texts
+    mutable QImage MenuBartile; // their image, made when first asked for
 
     QPointer<TovanaMenuView> clockView; // given to the base, which owns it
     QPointer<QMenu> clockMenu;          // likewise
@@ -388,14 +403,13 @@ private:
     bool unloaded = false;
     int calState = 0;
     QList<QVariantList> LocationList; // the locations file, in its order
+    QList<QVariantList> shownLocations; // those of LocationList shown in the menu
+    quint64 locationListVersion = 0; // counts the readings of the locations file
+    LocationMenuSection* locationRows = nullptr; // child: the world-clock rows, kept between openings
 
     // The alarms.
-    QList<PendingAlarm> warnmeAtList; // sorted by fire time, earliest first
-    quint64 nextAlarmSerial = 1;
-    QPointer<tovana::Timer> WarnTimer;
+    AlarmQueue* alarms = nullptr; // child: the pending, wake and network-change alarms
     QList<AlarmRecord> oRecurringData; // the recurring alarms file as last read
-    std::optional<AlarmRecord> SleepAlertDict;
-    std::optional<AlarmRecord> NetworkAlertDict;
     QPointer<tovana::StatusItem> AlertStatusItem;
     QPointer<QMenu> WarnMenu;
     QPointer<QMenu> SoundsMenu;

@@ -1,11 +1,14 @@
-// The "warn me" alarms of the clock extra: the pending list and its timer,
-// the recurring alarms of today, the wake and network-change alarms, the
-// hand-over to the alarm window application, the "Warn me in" submenu and the
-// alarm status item.
+// The "warn me" alarms of the clock extra as the menus show them: the alarm
+// queue's changes shown in the alarm status item and the "Warn me in"
+// submenu, the hand-over of a due alarm to the alarm window application, and
+// the alarms that come from the menu, from notifications and from the
+// recurring alarms file. The queue itself (AlarmQueue) holds no widget.
 
 #include "TovanaMenu.h"
 
+#include "AlarmQueue.h"
 #include "AlarmSchedule.h"
+#include "ClockSettingsReader.h"
 #include "SuiteSettings.h"
 
 #include "LoadSounds.h"
@@ -27,7 +30,6 @@
 #include "sound/SoundService.h"
 #include "text/FormatText.h"
 #include "time/Clock.h"
-#include "time/Timer.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,27 +47,16 @@ using MenuClockLog::logLine;
 
 namespace {
 
-constexpr qint64 overdueDelayMilliseconds = 100;
 const QString warnMeTimesName = u"WarnMeTimes"_s;
 
-// A record as the log shows it.
 QString describeRecord(const AlarmRecord& record)
 {
-    const auto xml = tovana::PropertyList::toXml(record);
-    if (!xml)
-        return u"<alarm>"_s;
-    QString text = QString::fromUtf8(*xml);
-    // The dictionary itself, without the XML header lines.
-    const qsizetype start = text.indexOf(u"<dict>"_s);
-    const qsizetype end = text.lastIndexOf(u"</dict>"_s);
-    if (start >= 0 && end > start)
-        text = text.mid(start, end + 7 - start);
-    return text.simplified();
+    return AlarmQueue::describe(record);
 }
 
 QString describeDate(const QDateTime& date)
 {
-    return date.isValid() ? date.toUTC().toString(Qt::ISODate) : u"(none)"_s;
+    return AlarmQueue::describe(date);
 }
 
 // The list of durations: the first readable array among the user's file, the
@@ -101,20 +92,26 @@ std::optional<QVariantList> readWarnMeTimes(const tovana::Bundle& bundle)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The pending list and its timer
+// The pending alarms and their timer
 
 QList<AlarmRecord> TovanaMenu::pendingAlarms() const
 {
-    QList<AlarmRecord> records;
-    records.reserve(warnmeAtList.size());
-    for (const PendingAlarm& alarm : warnmeAtList)
-        records.append(alarm.record);
-    return records;
+    return alarms->records();
+}
+
+const std::optional<AlarmRecord>& TovanaMenu::wakeAlarm() const
+{
+    return alarms->wakeAlarm();
+}
+
+const std::optional<AlarmRecord>& TovanaMenu::networkAlarm() const
+{
+    return alarms->networkAlarm();
 }
 
 QDateTime TovanaMenu::alarmTimerFireDate() const
 {
-    return WarnTimer && WarnTimer->isValid() ? WarnTimer->fireDate() : QDateTime();
+    return alarms->fireDate();
 }
 
 tovana::StatusItem* TovanaMenu::alertStatusItem() const
@@ -137,26 +134,64 @@ QString TovanaMenu::localized(const QString& key, const QString& fallback) const
     return m_bundle.localizedString(key, fallback, stringsTable);
 }
 
-void TovanaMenu::insertPendingAlarm(const AlarmRecord& record)
+void TovanaMenu::connectAlarmQueue()
 {
-    // Kept in order by inserting after every alarm that is not later, so
-    // equal times stay in the order they came and a record without a time
-    // goes where it is put, as the alarms' ordering asks.
-    qsizetype at = warnmeAtList.size();
-    while (at > 0 && ORDER_BY_warnmetime(record, warnmeAtList.at(at - 1).record))
-        --at;
-    warnmeAtList.insert(at, {nextAlarmSerial++, record});
+    connect(alarms, &AlarmQueue::armed, this, &TovanaMenu::alarmArmed);
+    connect(alarms, &AlarmQueue::due, this, &TovanaMenu::alarmDue);
+    connect(alarms, &AlarmQueue::changed, this, &TovanaMenu::alarmsChanged);
 }
 
-void TovanaMenu::disarmWarnTimer(const QString& logText)
+void TovanaMenu::alarmArmed(const QDateTime& due, double seconds)
 {
-    if (!WarnTimer)
+    if (!AlertStatusItem)
+        makeAlertStatusItem();
+    setWarnMenuItemEnabled(cancelTimerItemTag, true);
+
+    const QString format = localized(u"Warning pending at:\n%a %I:%M:%S %p"_s, u"Warning pending at:\n%a %I:%M:%S %p"_s);
+    const QString pending = tovana::CalendarFormat::describeInstant(due, services.clock.systemTimeZone(), format,
+                                                                    QLocale());
+    setToolTip(pending);
+    if (AlertStatusItem)
+        AlertStatusItem->setToolTip(pending);
+
+    const tovana::Status posted = services.notifications.post(
+        TovanaStartStopWatchCommand, AlarmSchedule::countdownText(seconds), QVariantMap{{u"time"_s, seconds}});
+    if (!posted)
+        debugLine(u"the count-down was not posted: %1"_s.arg(posted.error()));
+}
+
+void TovanaMenu::alarmDue(const AlarmRecord& record, AlarmQueue::Cause cause)
+{
+    sendWarnMeAlert(record);
+    if (cause != AlarmQueue::Cause::Time)
         return;
-    if (!logText.isEmpty())
-        logLine(logText);
-    WarnTimer->invalidate();
-    WarnTimer->deleteLater();
-    WarnTimer = nullptr;
+    // The alarm is out of the queue; the next one is armed after this.
+    stopCountdown();
+    if (alarms->isEmpty())
+        logLine(u"warnmeCancel %1 canceled all"_s.arg(0));
+}
+
+void TovanaMenu::alarmsChanged()
+{
+    setWarnMenuItemEnabled(cancelWakeItemTag, alarms->wakeAlarm().has_value());
+    setWarnMenuItemEnabled(cancelNetworkItemTag, alarms->networkAlarm().has_value());
+    if (!alarms->isEmpty()) {
+        updateWarnMeMenu();
+        return;
+    }
+    setWarnMenuItemEnabled(cancelTimerItemTag, false);
+    if (toolTip() != normalToolTip())
+        setToolTip(normalToolTip());
+    removeAlertStatusItem();
+}
+
+void TovanaMenu::stopCountdown()
+{
+    clearWarnMenuChecks();
+    const tovana::Status posted =
+        services.notifications.post(TovanaStartStopWatchCommand, u"0"_s, QVariantMap{{u"time"_s, 0}});
+    if (!posted)
+        debugLine(u"the count-down stop was not posted: %1"_s.arg(posted.error()));
 }
 
 void TovanaMenu::warnmeExecute(double seconds, int kind)
@@ -185,81 +220,31 @@ void TovanaMenu::warnmeExecute(double seconds, int kind)
         record.insert(AlarmKey::TimerOpenThisPath, openPath);
         record.insert(AlarmKey::CustomSoundPath,
                       soundPathSetting(suite, AlarmKey::CustomSoundPath).value_or(QString()));
-        insertPendingAlarm(record);
-        debugLine(u"added alert %1"_s.arg(describeRecord(record)));
+        alarms->add(record);
+        return;
     }
-    disarmWarnTimer(u"warnmeExecute: flagAdd invalidate"_s);
-    updateWarnMeMenu();
+    alarms->rearm(u"warnmeExecute: flagAdd invalidate"_s);
 }
 
 void TovanaMenu::warnMeSetTimer(const QDateTime& fireDate)
 {
-    const QDateTime now = services.clock.now();
-    // An alarm without a time is due at once.
-    const QDateTime due = fireDate.isValid() ? fireDate : now;
-    const double seconds = now.msecsTo(due) / 1000.0;
-
-    if (!AlertStatusItem)
-        makeAlertStatusItem();
-    setWarnMenuItemEnabled(cancelTimerItemTag, true);
-
-    const QString format = localized(u"Warning pending at:\n%a %I:%M:%S %p"_s, u"Warning pending at:\n%a %I:%M:%S %p"_s);
-    const QString pending = tovana::CalendarFormat::describeInstant(due, services.clock.systemTimeZone(), format,
-                                                                    QLocale());
-    setToolTip(pending);
-    if (AlertStatusItem)
-        AlertStatusItem->setToolTip(pending);
-
-    const QString next = u"Next Warn me  is at %1, in %2 seconds of %3."_s.arg(
-        describeDate(due), AlarmSchedule::countdownText(seconds), QString::number(warnmeAtList.size()));
-    if (WarnTimer) {
-        logLine(u"warnMeSetTimer invalidate, "_s + next);
-        disarmWarnTimer({});
-    } else {
-        logLine(next);
-    }
-
-    const tovana::Status posted = services.notifications.post(
-        TovanaStartStopWatchCommand, AlarmSchedule::countdownText(seconds), QVariantMap{{u"time"_s, seconds}});
-    if (!posted)
-        debugLine(u"the count-down was not posted: %1"_s.arg(posted.error()));
-
-    WarnTimer = new tovana::Timer(services.clock, seconds > 0 ? due : now.addMSecs(overdueDelayMilliseconds), this);
-    connect(WarnTimer, &tovana::Timer::fired, this, &TovanaMenu::warnAlertTimeFired);
+    alarms->armFor(fireDate);
 }
 
 void TovanaMenu::warnAlertTimeFired()
 {
-    if (WarnTimer) {
-        WarnTimer->deleteLater();
-        WarnTimer = nullptr;
-    }
-    if (warnmeAtList.isEmpty())
-        return;
-    sendWarnMeAlert(warnmeAtList.constFirst().record);
-    warnmeCancel(0);
+    alarms->fireHead();
 }
 
 void TovanaMenu::warnmeCancel(int index)
 {
-    clearWarnMenuChecks();
-    const tovana::Status posted =
-        services.notifications.post(TovanaStartStopWatchCommand, u"0"_s, QVariantMap{{u"time"_s, 0}});
-    if (!posted)
-        debugLine(u"the count-down stop was not posted: %1"_s.arg(posted.error()));
-    if (index >= 0 && index < warnmeAtList.size())
-        warnmeAtList.removeAt(index);
-    disarmWarnTimer(u"warnmeCancel invalidate"_s);
-    if (!warnmeAtList.isEmpty()) {
-        debugLine(u"warnmeAtList %1 - next: %2"_s.arg(warnmeAtList.size())
-                      .arg(describeDate(alarmFireDate(warnmeAtList.constFirst().record))));
-        updateWarnMeMenu();
-        return;
-    }
-    logLine(u"warnmeCancel %1 canceled all"_s.arg(index));
-    setWarnMenuItemEnabled(cancelTimerItemTag, false);
-    setToolTip(normalToolTip());
-    removeAlertStatusItem();
+    stopCountdown();
+    if (index >= 0 && index < alarms->size())
+        alarms->cancel(alarms->serialAt(index));
+    else
+        alarms->rearm(u"warnmeCancel invalidate"_s);
+    if (alarms->isEmpty())
+        logLine(u"warnmeCancel %1 canceled all"_s.arg(index));
 }
 
 QString TovanaMenu::normalToolTip() const
@@ -326,8 +311,7 @@ void TovanaMenu::warnmeAtNoitify(const Notification& notification)
             logLine(u"warnme at notify: alarm refused (%1): %2"_s.arg(*problem, describeRecord(record)));
             return;
         }
-        insertPendingAlarm(record);
-        warnmeExecute(1, 0);
+        alarms->add(record);
         return;
     default:
         return;
@@ -353,60 +337,7 @@ void TovanaMenu::oLoadRecurringData()
             described << describeRecord(record);
         debugLine(u"recurring list (%1)"_s.arg(described.join(u", "_s)));
     }
-
-    warnmeAtList.removeIf([](const PendingAlarm& alarm) {
-        return alarmRepeatType(alarm.record) != AlarmRepeat::Once;
-    });
-
-    const QDateTime localNow = services.clock.localNow();
-    for (qsizetype i = 0; i < oRecurringData.size(); ++i) {
-        const AlarmRecord& record = oRecurringData.at(i);
-        const int type = alarmRepeatType(record).value_or(AlarmRepeat::OnDays);
-        switch (AlarmSchedule::classify(record, localNow.date())) {
-        case AlarmSchedule::Recurring::NetworkChange:
-            NetworkAlertDict = record;
-            setWarnMenuItemEnabled(cancelNetworkItemTag, true);
-            debugLine(u"%1 ignored event %2"_s.arg(i).arg(type));
-            break;
-        case AlarmSchedule::Recurring::Wake:
-            SleepAlertDict = record;
-            setWarnMenuItemEnabled(cancelWakeItemTag, true);
-            debugLine(u"%1 ignored event %2"_s.arg(i).arg(type));
-            break;
-        case AlarmSchedule::Recurring::Ignored:
-            if (type < AlarmRepeat::NetworkChange)
-                debugLine(u"%1 ignored event %2"_s.arg(i).arg(type));
-            break;
-        case AlarmSchedule::Recurring::NotToday:
-            break;
-        case AlarmSchedule::Recurring::Timed: {
-            const std::optional<QDateTime> today = AlarmSchedule::todaysFireDate(record, localNow);
-            if (!today) {
-                logLine(u"recurring alarm %1 has no time; left out"_s.arg(i));
-                break;
-            }
-            if (!AlarmSchedule::stillAheadToday(today->time(), localNow.time())) {
-                debugLine(u"%1 past alarm ignored %2 - %3"_s.arg(i).arg(type).arg(describeDate(*today)));
-                break;
-            }
-            AlarmRecord queued = record;
-            queued.insert(AlarmKey::warnmeat, today->toUTC());
-            insertPendingAlarm(queued);
-            break;
-        }
-        }
-    }
-
-    disarmWarnTimer({});
-    if (warnmeAtList.isEmpty()) {
-        setWarnMenuItemEnabled(cancelTimerItemTag, false);
-        if (AlertStatusItem)
-            setToolTip(normalToolTip());
-        removeAlertStatusItem();
-        return;
-    }
-    updateWarnMeMenu();
-    debugLine(u"oLoadRecurringData exiting with warnmeAtList %1"_s.arg(warnmeAtList.size()));
+    alarms->loadRecurring(oRecurringData);
 }
 
 void TovanaMenu::NetworkChanged(const Notification& notification)
@@ -414,8 +345,7 @@ void TovanaMenu::NetworkChanged(const Notification& notification)
     // The network information and the tool tip are refreshed here once they
     // exist.
     debugLine(u"NetworkChanged %1"_s.arg(notification.name));
-    if (NetworkAlertDict)
-        sendWarnMeAlert(*NetworkAlertDict);
+    alarms->networkChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -451,11 +381,11 @@ QMenu* TovanaMenu::BuildCustomTimeMenu(const QString& argument)
     WarnMenu->addSeparator();
     add(localized(u"Cancel Wake from Sleep"_s, u"Cancel Wake from Sleep"_s), cancelWakeItemTag,
         [this](QAction*) { menuWakeFromSleepWarnMeCancel(); })
-        ->setEnabled(SleepAlertDict.has_value());
+        ->setEnabled(alarms->wakeAlarm().has_value());
     add(localized(u"Cancel Network Change"_s, u"Cancel Network Change"_s), cancelNetworkItemTag,
         [this](QAction*) { menuNetworkWarnMeCancel(); })
-        ->setEnabled(NetworkAlertDict.has_value());
-    setWarnMenuItemEnabled(cancelTimerItemTag, !warnmeAtList.isEmpty());
+        ->setEnabled(alarms->networkAlarm().has_value());
+    setWarnMenuItemEnabled(cancelTimerItemTag, !alarms->isEmpty());
 
     // The sound chosen so far, now that its menu exists.
     checkSoundOfSettings();
@@ -483,125 +413,14 @@ void TovanaMenu::WarnMeLoadingTimes(QMenu* menu)
     }
 }
 
-void TovanaMenu::menuSelectedWarnMe(QAction* item)
-{
-    const int seconds = tovana::menuTag(item);
-    debugLine(u"menuSelectedWarnMe %1"_s.arg(AlarmSchedule::countdownText(seconds)));
-    warnmeExecute(seconds, AlarmRepeat::Once);
-    if (seconds > 0) {
-        item->setCheckable(true);
-        item->setChecked(true);
-    } else if (item->isCheckable()) {
-        item->setChecked(false);
-    }
-}
-
-void TovanaMenu::menuWarningSoundSelected(QAction* item)
-{
-    if (!SoundsMenu)
-        return;
-    checkAlarmSound(item);
-    const int position = iTimerSoundIndex;
-    tovana::SettingsDomain& suite = suiteDomain();
-    suite.setValue(u"TimerSoundIndex"_s, position);
-    const QString path = item->data().toString();
-    debugLine(u"selected: %1. %2 - %3"_s.arg(position).arg(item->text(), path));
-
-    if (myTestSound)
-        myTestSound->stop();
-    if (path.isEmpty()) {
-        logLine(u"Error sound length.."_s);
-    } else {
-        suite.setValue(u"CustomSoundPath"_s, path);
-        // Written out before the notice, so every listener reads the new
-        // sound from the settings.
-        if (const tovana::Status saved = suite.synchronise(); !saved)
-            logLine(u"The alarm sound was not saved: %1"_s.arg(saved.error()));
-        if (myTestSound)
-            myTestSound->deleteLater();
-        myTestSound = tovana::Sound::fromFile(path, soundService(), this).release();
-        const tovana::Status posted = services.notifications.post(TovanaLoadTimerOptionsNotification);
-        if (!posted)
-            debugLine(u"%1 not posted: %2"_s.arg(TovanaLoadTimerOptionsNotification, posted.error()));
-    }
-    if (myTestSound) {
-        connect(myTestSound, &tovana::Sound::finished, this, &TovanaMenu::soundDidFinishPlaying);
-        myTestSound->play();
-    } else {
-        soundService().systemBeep();
-    }
-}
-
-void TovanaMenu::setWarnMenuItemEnabled(int tag, bool enabled)
-{
-    if (!WarnMenu)
-        return;
-    if (QAction* item = tovana::itemWithTag(WarnMenu, tag))
-        item->setEnabled(enabled);
-}
-
-void TovanaMenu::clearWarnMenuChecks()
-{
-    if (!WarnMenu)
-        return;
-    for (QAction* item : WarnMenu->actions())
-        if (item->isCheckable())
-            item->setChecked(false);
-}
-
 void TovanaMenu::menuWakeFromSleepWarnMeCancel()
 {
-    SleepAlertDict.reset();
-    setWarnMenuItemEnabled(cancelWakeItemTag, false);
+    alarms->cancelWakeAlarm();
 }
 
 void TovanaMenu::menuNetworkWarnMeCancel()
 {
-    NetworkAlertDict.reset();
-    setWarnMenuItemEnabled(cancelNetworkItemTag, false);
-}
-
-void TovanaMenu::LoadTimerOptions(const Notification* notification)
-{
-    debugLine(u"LoadTimerOptions %1"_s.arg(notification ? notification->name : u"(none)"_s));
-    tovana::SettingsDomain& suite = suiteDomain();
-    suite.synchronise();
-    const std::optional<QString> packed = notification ? notification->object.text() : std::nullopt;
-    chime = ChimeSettings::parse(packed.value_or(suite.string(u"ChimeStates"_s).value_or(QString())));
-
-    QuietStart = integerSetting(suite, u"QuietStart"_s, 0);
-    QuietEnd = integerSetting(suite, u"QuietEnd"_s, 0);
-    alarmIconIndex = integerSetting(suite, u"alarmIconIndex"_s, 0);
-    checkSoundOfSettings();
-}
-
-void TovanaMenu::checkSoundOfSettings()
-{
-    if (!SoundsMenu)
-        return;
-    const std::optional<QString> soundPath = soundPathSetting(suiteDomain(), u"CustomSoundPath"_s);
-    QAction* chosen = nullptr;
-    if (soundPath && !soundPath->isEmpty())
-        for (QAction* item : SoundsMenu->actions())
-            if (!chosen && item->isCheckable() && item->data().toString() == *soundPath)
-                chosen = item;
-    checkAlarmSound(chosen);
-    if (chosen)
-        debugLine(u"iTimerSoundIndex = %1, %2"_s.arg(iTimerSoundIndex).arg(chosen->text()));
-}
-
-void TovanaMenu::checkAlarmSound(QAction* item)
-{
-    for (QAction* other : SoundsMenu->actions())
-        if (other->isCheckable())
-            other->setChecked(false);
-    iTimerSoundIndex = 0;
-    if (item) {
-        item->setCheckable(true);
-        item->setChecked(true);
-        iTimerSoundIndex = int(SoundsMenu->actions().indexOf(item)) + 1;
-    }
-    TimerPlaySoundIndex = iTimerSoundIndex;
+    alarms->cancelNetworkAlarm();
 }
 
 // ---------------------------------------------------------------------------
@@ -649,12 +468,12 @@ QString TovanaMenu::alarmTimeText(const AlarmRecord& record) const
 
 void TovanaMenu::updateWarnMeMenu()
 {
-    if (!AlertStatusItem && !warnmeAtList.isEmpty())
+    if (!AlertStatusItem && !alarms->isEmpty())
         makeAlertStatusItem();
     if (!AlertStatusItem)
         return;
 
-    AlertStatusItem->setTitle(warnmeAtList.size() >= 2 ? QString::number(warnmeAtList.size()) : QString());
+    AlertStatusItem->setTitle(alarms->size() >= 2 ? QString::number(alarms->size()) : QString());
     clearWarnMenuChecks();
     if (QMenu* entries = AlertStatusItem->menu()) {
         // Later, not now: the entry being chosen may be one of them.
@@ -662,8 +481,8 @@ void TovanaMenu::updateWarnMeMenu()
             entries->removeAction(old);
             old->deleteLater();
         }
-        for (qsizetype i = 0; i < warnmeAtList.size(); ++i) {
-            const AlarmRecord& record = warnmeAtList.at(i).record;
+        for (qsizetype i = 0; i < alarms->size(); ++i) {
+            const AlarmRecord& record = alarms->recordAt(i);
             const QString title = AlarmSchedule::entryTitle(record, alarmTimeText(record));
             const int type = alarmInt(record, AlarmKey::RepeatEventType);
             QAction* item = entries->addAction(title);
@@ -676,18 +495,15 @@ void TovanaMenu::updateWarnMeMenu()
         }
     }
 
-    if (!warnmeAtList.isEmpty() && !WarnTimer) {
-        debugLine(u"no timer set... setting next timer: %1"_s.arg(describeRecord(warnmeAtList.constFirst().record)));
-        warnMeSetTimer(alarmFireDate(warnmeAtList.constFirst().record));
-    }
+    alarms->armIfIdle();
 }
 
 void TovanaMenu::menuSelectedWarnMeCancel(int index)
 {
-    if (index < 0 || index >= warnmeAtList.size())
+    if (index < 0 || index >= alarms->size())
         return;
-    const PendingAlarm asked = warnmeAtList.at(index);
-    const AlarmRecord& record = asked.record;
+    const AlarmQueue::Serial asked = alarms->serialAt(index);
+    const AlarmRecord record = alarms->recordAt(index);
     const QString time = alarmTimeText(record);
     const QString title = alarmText(record, AlarmKey::TimerTitle);
     const QString message = alarmText(record, AlarmKey::TimerMessages);
@@ -708,22 +524,18 @@ void TovanaMenu::menuSelectedWarnMeCancel(int index)
 
     tovana::QuestionPanel& panel = services.questions;
     panel.ask(questionTitle, text, localized(u"Yes"_s, u"Yes"_s), localized(u"No"_s, u"No"_s), this,
-              [this, asked](tovana::QuestionPanel::Answer answer) {
+              [this, asked, record](tovana::QuestionPanel::Answer answer) {
                   if (answer == tovana::QuestionPanel::Answer::No)
                       return;
                   // The list may have changed while the question was up: the
                   // alarm asked about is found again by who it is, or failing
                   // that (today's recurring alarms are rebuilt as copies) by
                   // what it is.
-                  qsizetype at = -1;
-                  for (qsizetype i = 0; i < warnmeAtList.size() && at < 0; ++i)
-                      if (warnmeAtList.at(i).serial == asked.serial)
-                          at = i;
-                  for (qsizetype i = 0; i < warnmeAtList.size() && at < 0; ++i)
-                      if (warnmeAtList.at(i).record == asked.record)
-                          at = i;
+                  qsizetype at = alarms->indexOf(asked);
+                  if (at < 0)
+                      at = alarms->indexOf(record);
                   if (at < 0) {
-                      logLine(u"The alarm asked about is no longer pending: %1"_s.arg(describeRecord(asked.record)));
+                      logLine(u"The alarm asked about is no longer pending: %1"_s.arg(describeRecord(record)));
                       return;
                   }
                   warnmeCancel(int(at));

@@ -20,6 +20,15 @@ TovanaMenu* TovanaMenuView::clock() const
 
 void TovanaMenuView::drawRect(QPainter& painter, const QRectF& rect)
 {
+    if (const MenuBarImages::Layout* text = clock()->textOnBar()) {
+        if (menuExtra()->isMenuDown())
+            painter.fillRect(rect, palette().highlight());
+        // The texts go where their image would: on the bottom edge, blended
+        // over the bar's own background (or the highlight).
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        clock()->paintTextOnBar(painter, QPointF(0, height() - text->size().height()));
+        return;
+    }
     const QImage image = menuExtra()->image();
     if (image.isNull()) {
         debugLine(u"TovanaMenuView image=nil"_s);

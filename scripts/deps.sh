@@ -14,6 +14,7 @@ packages=(
   qt6-qpa-plugins libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libxkbcommon-dev
   qt6-image-formats-plugins libqt6svg6
   xvfb x11-utils xauth imagemagick xdotool
+  libqt6printsupport6 poppler-utils
   openbox at-spi2-core python3-pyatspi
   xterm x11-apps
   gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -1,6 +1,8 @@
 #include "ImageFileWell.h"
 
-#include "core/LocalFileRead.h"
+#include "SharedLog.h"
+
+#include "storage/StoredFile.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,9 +10,11 @@
 #include <QMimeData>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
+constexpr qsizetype maxPictureBytes = 64 * 1024 * 1024;
 
 // The first dropped address when it is a local file name.
 QUrl firstFile(const QList<QUrl>& urls)
@@ -42,6 +46,12 @@ void ImageFileWell::setURL(const QUrl& url)
     update();
 }
 
+void ImageFileWell::setPlaceholderText(const QString& text)
+{
+    m_placeholder = text;
+    update();
+}
+
 const QImage* ImageFileWell::picture()
 {
     if (!m_url.isLocalFile())
@@ -54,8 +64,10 @@ const QImage* ImageFileWell::picture()
         m_picturePath = path;
         m_pictureModified = info.lastModified();
         m_pictureSize = info.size();
-        const tovana::LocalFileRead file = tovana::readLocalFile(path, maxPictureBytes);
-        m_picture = file.ok() ? QImage::fromData(file.bytes) : QImage();
+        const tovana::StoredFile::Read file = tovana::StoredFile::read(path, maxPictureBytes);
+        if (file.state != tovana::StoredFile::State::Good && file.state != tovana::StoredFile::State::Missing)
+            tovana::logLine(lcShared(), u"The well shows no picture: %1"_s.arg(file.reason));
+        m_picture = file.state == tovana::StoredFile::State::Good ? QImage::fromData(file.bytes) : QImage();
     }
     return m_picture.isNull() ? nullptr : &m_picture;
 }
@@ -64,8 +76,14 @@ void ImageFileWell::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     const QImage* image = picture();
-    if (!image)
+    if (!image) {
+        if (!m_placeholder.isEmpty()) {
+            QPainter painter(this);
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
+        }
         return;
+    }
     const QRectF area = contentsRect().adjusted(2, 2, -2, -2);
     QSizeF size = QSizeF(image->size());
     size.scale(area.size(), Qt::KeepAspectRatio);

@@ -24,6 +24,10 @@ public:
     // The address held; empty when there is none.
     QUrl url() const { return m_url; }
 
+    // A text shown, greyed and centred, while the well shows no picture
+    // (empty: none).
+    void setPlaceholderText(const QString& text);
+
     // What a drop of urls does (see the class comment); answers whether the
     // drop was taken.
     bool performDragOperation(const QList<QUrl>& urls);
@@ -41,6 +45,7 @@ private:
     const QImage* picture();
 
     QUrl m_url;
+    QString m_placeholder;
     // The picture last read, with the file's state when it was read.
     QImage m_picture;
     QString m_picturePath;

@@ -33,3 +33,8 @@ QString stockQuotePageSite(const tovana::SettingsDomain& suite)
 {
     return networkAddress(suite, NetworkAddressKey::StockQuotePageSite, NetworkAddressDefault::StockQuotePageSite);
 }
+
+QString themeServerSite(const tovana::SettingsDomain& suite)
+{
+    return networkAddress(suite, NetworkAddressKey::ThemeServerSite, NetworkAddressDefault::ThemeServerSite);
+}

@@ -22,6 +22,9 @@ inline const QString ExternalIPFallbackPage = QStringLiteral("ExternalIPAddressF
 // and the site of the quote pages the stock items open.
 inline const QString StockQuoteSite = QStringLiteral("StockQuoteSite");
 inline const QString StockQuotePageSite = QStringLiteral("StockQuotePageSite");
+// The maker's server of calendar themes (scheme and host; the theme list and
+// the themes' pictures live below it).
+inline const QString ThemeServerSite = QStringLiteral("ThemeServerSite");
 } // namespace NetworkAddressKey
 
 namespace NetworkAddressDefault {
@@ -30,6 +33,7 @@ inline const QString ExternalIPPage = QStringLiteral("https://www.norvane.com/to
 inline const QString ExternalIPFallbackPage = QStringLiteral("https://api.ipify.org/");
 inline const QString StockQuoteSite = QStringLiteral("https://download.finance.yahoo.com");
 inline const QString StockQuotePageSite = QStringLiteral("https://finance.yahoo.com");
+inline const QString ThemeServerSite = QStringLiteral("https://www.norvane.com");
 } // namespace NetworkAddressDefault
 
 // The setting under key in suite, trimmed, or fallback.
@@ -40,3 +44,4 @@ QString externalIPAddressPage(const tovana::SettingsDomain& suite);
 QString externalIPAddressFallbackPage(const tovana::SettingsDomain& suite);
 QString stockQuoteSite(const tovana::SettingsDomain& suite);
 QString stockQuotePageSite(const tovana::SettingsDomain& suite);
+QString themeServerSite(const tovana::SettingsDomain& suite);

@@ -45,6 +45,21 @@ QString kelPaths::userSupportFolder()
     return tovana::Paths::map(u"~/Library/Application Support/"_s);
 }
 
+QString kelPaths::userMakerSupportPath()
+{
+    return QDir(userSupportFolder()).filePath(makerFolderName());
+}
+
+QString kelPaths::userThemesFolder()
+{
+    return QDir(userMakerSupportPath()).filePath(themesFolderName());
+}
+
+QString kelPaths::machineThemesFolder()
+{
+    return QDir(machineSupportPath()).filePath(themesFolderName());
+}
+
 void kelPaths::kelMakeDirIfNeeded(const QString& path)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
@@ -80,6 +95,16 @@ void kelPaths::kelShowSystemTovanaThemeFolder(tovana::DesktopServices& desktop)
     kelMakeDirIfNeeded(themes);
     if (const tovana::Status opened = desktop.open(themes); !opened)
         tovana::logLine(lcShared(), u"kelShowSystemTovanaThemeFolder: %1"_s.arg(opened.error()));
+}
+
+void kelPaths::kelShowUserTovanaThemeFolder(tovana::DesktopServices& desktop)
+{
+    const QString themes = userThemesFolder();
+    // The data home is the user's own: every missing level of it is made.
+    if (!QDir().mkpath(themes))
+        tovana::logLine(lcShared(), u"kelMakeDirIfNeeded: Error creating path: %1"_s.arg(themes));
+    if (const tovana::Status opened = desktop.open(themes); !opened)
+        tovana::logLine(lcShared(), u"kelShowUserTovanaThemeFolder: %1"_s.arg(opened.error()));
 }
 
 std::optional<QStringList> kelPaths::TovanaThemesList()

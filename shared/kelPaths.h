@@ -25,6 +25,15 @@ public:
     static QString machineListFolder();
     // map("~/Library/Application Support/").
     static QString userSupportFolder();
+    // map("~/Library/Application Support/Norvane Works"): the user's own copy
+    // of the maker's folder, under the data home, made or not.
+    static QString userMakerSupportPath();
+
+    // The calendar theme folders: the user's (in userMakerSupportPath()),
+    // which is listed first and is where downloaded and newly made themes go,
+    // and the machine-wide one (in machineSupportPath()). Neither is made.
+    static QString userThemesFolder();
+    static QString machineThemesFolder();
 
     // Makes the one folder at path when nothing stands there; its parent is
     // not made. A failure is logged and otherwise ignored.
@@ -40,6 +49,9 @@ public:
     // Makes the machine-wide "Themes" folder when missing and opens it in
     // the file manager.
     static void kelShowSystemTovanaThemeFolder(tovana::DesktopServices& desktop);
+    // Makes the user's "Themes" folder (with the folders above it in the
+    // data home) when missing and opens it in the file manager.
+    static void kelShowUserTovanaThemeFolder(tovana::DesktopServices& desktop);
 
     // The entry names of the machine-wide "Themes" folder, in the file
     // system's order. Nothing (std::nullopt) when the folder was missing (it

@@ -1,6 +1,8 @@
 #include "AboutPanelController.h"
 
-#include "core/LocalFileRead.h"
+#include "AppLog.h"
+
+#include "storage/StoredFile.h"
 #include "time/Clock.h"
 #include "time/Timer.h"
 
@@ -110,10 +112,11 @@ void AboutPanelController::loadTextToScroll()
     const QString path = m_bundle.pathForResource(u"README"_s, u"html"_s);
     QString credits;
     if (!path.isEmpty()) {
-        // A refusal is logged by the read.
-        const tovana::LocalFileRead file = tovana::readLocalFile(path, maxCreditsBytes);
-        if (file.ok())
+        const tovana::StoredFile::Read file = tovana::StoredFile::read(path, maxCreditsBytes);
+        if (file.state == tovana::StoredFile::State::Good)
             credits = QString::fromUtf8(file.bytes);
+        else if (file.state != tovana::StoredFile::State::Missing)
+            qCWarning(lcApp).noquote() << "The credits are not shown:" << file.reason;
     }
     QString trailing;
     for (int line = 0; line < trailingLines; ++line)

@@ -264,10 +264,12 @@ QWidget* PrefsMenuWindow::makeLocationsTab(const Localized& text)
 
 void PrefsMenuWindow::closeEvent(QCloseEvent* event)
 {
-    // The window is only ever hidden: its controller saves and hides it.
-    event->ignore();
+    // Its controller saves and hides it; the window itself stays. The close
+    // is taken all the same, since the application asks its windows to
+    // close when it quits and a refusal would keep it running.
     if (m_close)
         m_close();
+    event->accept();
 }
 
 void PrefsMenuWindow::changeEvent(QEvent* event)

@@ -31,7 +31,7 @@ public:
 
     PrefsMenuWindow(tovana::ColourPanel& colours, const Localized& localized, QWidget* parent = nullptr);
 
-    // What closing the window does instead of closing it.
+    // What closing the window does: its controller saves and hides it.
     void setCloseHandler(std::function<void()> handler) { m_close = std::move(handler); }
 
     // The tab whose identifier is index is shown.

@@ -1,6 +1,5 @@
 #include "WarnmeWinController.h"
 
-#include "MainApplicationStarter.h"
 #include "WarningsLog.h"
 #include "WarnmeEngine.h"
 #include "WarnmeSnooze.h"
@@ -16,10 +15,12 @@
 #include "settings/SettingsDomain.h"
 #include "sound/SoundService.h"
 #include "time/Clock.h"
+#include "time/Timer.h"
 
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
+using warnings::debugLine;
 using warnings::logLine;
 
 namespace {
@@ -35,17 +36,11 @@ tovana::Bundle clockBundle(const std::optional<QString>& mainBundlePath)
 
 } // namespace
 
-namespace {
-
-
-} // namespace
-
 WarnmeWinController::WarnmeWinController(const TovanaWarningsServices& services, QObject* parent)
     : QObject(parent), m_services(services),
-      m_mainBundlePath(MainApplicationStarter::getTovanaPath(services.bundle.bundlePath())),
+      m_mainBundlePath(ApplicationLauncher::enclosingTovanaPath(services.bundle.bundlePath())),
       m_engine(new WarnmeEngine(services, services.bundle, this)),
-      m_starter(new MainApplicationStarter(services.clock, services.notifications, services.workspace,
-                                           m_mainBundlePath, this)),
+      m_launcher(new ApplicationLauncher(services.clock, services.notifications, services.workspace, this)),
       m_help(std::make_unique<kelApplHelp>(clockBundle(m_mainBundlePath), services.desktop, services.sound))
 {
     connect(m_engine, &WarnmeEngine::textAppended, this, [this](const QList<WarnmeEngine::Run>& runs) {
@@ -111,9 +106,43 @@ void WarnmeWinController::snooze(int seconds)
         logLine(u"The snoozed alarm was not sent to the clock: %1"_s.arg(posted.error()));
 }
 
+ApplicationLauncher::Target WarnmeWinController::mainApplication() const
+{
+    ApplicationLauncher::Target target;
+    target.processName = u"Tovana 2"_s;
+    target.bundlePath = m_mainBundlePath;
+    // Nothing on this desktop finds an application by its name alone.
+    target.whyNoBundle = u"this application does not lie inside \"Tovana 2.app\", and there is no launching by "
+                         "the name \"Tovana 2.app\""_s;
+    target.windows = tovana::Workspace::Windows::Front;
+    // The main application's own launch notice names nobody: it counts once
+    // the registry shows the application running.
+    target.acceptsAnyNoticeWhileRunning = true;
+    target.deliversAtOnceWhenNotStarted = true;
+    return target;
+}
+
 void WarnmeWinController::customize()
 {
-    m_starter->customize();
+    if (m_customizing) {
+        debugLine(u"customize: already bringing up the alarm preferences"_s);
+        return;
+    }
+    m_customizing = true;
+    m_launcher->request(mainApplication(), TovanaOpenTimerPrefsCommand, [this] {
+        m_customizeDelay = new tovana::Timer(m_services.clock, customizeDelay, tovana::Timer::Repeat::Once, this);
+        connect(m_customizeDelay, &tovana::Timer::fired, this, &WarnmeWinController::askForTheAlarmPreferences);
+    });
+}
+
+void WarnmeWinController::askForTheAlarmPreferences()
+{
+    if (m_customizeDelay)
+        m_customizeDelay->deleteLater();
+    m_customizing = false;
+    const tovana::Status posted = m_services.notifications.post(TovanaOpenTimerPrefsCommand, u"custom"_s);
+    if (!posted)
+        logLine(u"The alarm preferences were not asked for: %1"_s.arg(posted.error()));
 }
 
 void WarnmeWinController::clearAllMsg()

@@ -158,6 +158,30 @@ QString CalendarFormat::describeInstant(const QDateTime& instant, const QTimeZon
     return out;
 }
 
+qint64 CalendarFormat::momentOf(QStringView format, const QDateTime& instant)
+{
+    qint64 unit = 60'000;
+    for (qsizetype i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != u'%')
+            continue;
+        QChar code = format[i + 1];
+        if (code == u'%') {
+            ++i; // an escaped percent sign starts no code
+            continue;
+        }
+        // "1" only drops the leading zeros of the number code after it.
+        if (code == u'1' && i + 2 < format.size())
+            code = format[i + 2];
+        if (code == u'F')
+            unit = 1;
+        else if ((code == u'S' || code == u'X' || code == u'c') && unit > 1000)
+            unit = 1000;
+    }
+    const qint64 ms = instant.toMSecsSinceEpoch();
+    const qint64 floored = ms / unit * unit;
+    return floored > ms ? floored - unit : floored;
+}
+
 QString CalendarFormat::withZoneAbbreviation(QStringView format, QStringView abbreviation,
                                              Occurrence which)
 {

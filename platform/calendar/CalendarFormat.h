@@ -45,6 +45,13 @@ public:
     static QString describeInstant(const QDateTime& instant, const QTimeZone& zone,
                                    QStringView format, const QLocale& locale = QLocale());
 
+    // The instant rounded down, in milliseconds since the epoch, to the finest
+    // unit that format shows: the millisecond for "%F", the second for the
+    // seconds ("%S", "%X", "%c"), else the minute. Two instants of the same
+    // moment give the same text in any zone and locale, as zones change their
+    // offsets only at whole minutes; so a text is formatted once a moment.
+    static qint64 momentOf(QStringView format, const QDateTime& instant);
+
     enum class Occurrence { First, All };
 
     // The format with its first (or every) "%Z" code replaced by the literal

@@ -1,10 +1,10 @@
 #include "contacts/VCardFolderAddressBook.h"
 
 #include "contacts/VCardReader.h"
-#include "core/LocalFileRead.h"
 #include "log/Log.h"
 #include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
+#include "storage/StoredFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,8 +73,10 @@ QList<Person> VCardFolderAddressBook::people() const
         auto cached = m_files.find(path);
         if (cached == m_files.end() || cached->modified != modified || cached->size != size) {
             CachedFile file{modified, size, {}};
-            const LocalFileRead read = readLocalFile(path, maxFileBytes);
-            if (read.ok()) {
+            const StoredFile::Read read = StoredFile::read(path, maxFileBytes);
+            if (read.state != StoredFile::State::Good && read.state != StoredFile::State::Missing)
+                logLine(lcContacts(), u"Cards not read: %1"_s.arg(read.reason));
+            if (read.state == StoredFile::State::Good) {
                 VCardReader::Outcome cards = VCardReader::read(read.bytes);
                 for (const QString& problem : std::as_const(cards.problems))
                     logLine(lcContacts(), u"%1: %2"_s.arg(path, problem));

@@ -3,5 +3,5 @@
 #include "log/Log.h"
 
 // The logging category of the layer's core helpers (results, the GUI-thread
-// check, bounded file reads), "tovana.core" (see log/Log.h).
+// check), "tovana.core" (see log/Log.h).
 Q_DECLARE_LOGGING_CATEGORY(lcCore)

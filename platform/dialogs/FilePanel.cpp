@@ -1,10 +1,10 @@
 #include "FilePanel.h"
 
+#include "dialogs/DialogAnswer.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QPointer>
 
-#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -51,37 +51,13 @@ private:
         if (!window)
             panel->setWindowFlag(Qt::WindowStaysOnTopHint);
 
-        // Shared by the ways the panel can end, so exactly one of them answers.
-        struct Pending {
-            Done done;
-            QPointer<QObject> context;
-            bool hadContext = false;
-            void answer(const Choice& choice)
-            {
-                auto once = std::exchange(done, nullptr);
-                if (once && (!hadContext || context))
-                    once(choice);
-            }
-        };
-        auto pending = std::make_shared<Pending>(Pending{std::move(done), context, context != nullptr});
-        QObject::connect(panel, &QFileDialog::finished, panel, [panel, pending](int result) {
+        // A sheet that goes with its window still answers whoever waits.
+        answerWhenFinished<Choice>(panel, context, std::move(done), [panel](int result) {
             const QStringList chosen = panel->selectedFiles();
             if (result == QDialog::Accepted && !chosen.isEmpty())
-                pending->answer({true, false, chosen.constFirst()});
-            else
-                pending->answer({});
-        });
-        // A sheet goes with its window; whoever waits still hears back.
-        QObject::connect(panel, &QObject::destroyed, QCoreApplication::instance(), [pending] { pending->answer({}); });
-        if (context) {
-            QPointer<QFileDialog> guarded(panel);
-            QObject::connect(context, &QObject::destroyed, panel, [guarded, pending] {
-                // Nobody is left to take the choice.
-                pending->done = nullptr;
-                if (guarded)
-                    guarded->close();
-            });
-        }
+                return Choice{true, false, chosen.constFirst()};
+            return Choice{};
+        }, Choice{});
         panel->setWindowModality(window ? Qt::WindowModal : Qt::NonModal);
         panel->show();
         panel->raise();

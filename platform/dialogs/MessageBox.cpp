@@ -1,16 +1,15 @@
 #include "dialogs/MessageBox.h"
 
+#include "dialogs/DialogAnswer.h"
 #include "dialogs/DialogsLog.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcDialogs, "tovana.dialogs")
@@ -47,37 +46,13 @@ bool openMessageBox(const MessageBoxRequest& request, QObject* context, std::fun
     box->setDefaultButton(buttons.constFirst());
     box->setEscapeButton(buttons.constLast());
 
-    // Shared by the ways the box can end, so exactly one of them answers.
-    struct Pending {
-        std::function<void(int)> done;
-        QPointer<QObject> context;
-        bool hadContext = false;
-        void answer(int index)
-        {
-            auto once = std::exchange(done, nullptr);
-            if (once && (!hadContext || context))
-                once(index);
-        }
-    };
-    auto pending = std::make_shared<Pending>(Pending{std::move(done), context, context != nullptr});
+    // A sheet goes with its window; whoever waits still hears back, as for
+    // Escape.
     const int escape = int(buttons.size()) - 1;
-
-    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, pending, escape] {
+    answerWhenFinished<int>(box, context, std::move(done), [box, buttons, escape](int) {
         const int index = int(buttons.indexOf(static_cast<QPushButton*>(box->clickedButton())));
-        pending->answer(index < 0 ? escape : index);
-    });
-    // A sheet goes with its window; whoever waits still hears back.
-    QObject::connect(box, &QObject::destroyed, QCoreApplication::instance(),
-                     [pending, escape] { pending->answer(escape); });
-    if (context) {
-        QPointer<QMessageBox> guarded(box);
-        QObject::connect(context, &QObject::destroyed, box, [guarded, pending] {
-            // Nobody is left to take the answer.
-            pending->done = nullptr;
-            if (guarded)
-                guarded->close();
-        });
-    }
+        return index < 0 ? escape : index;
+    }, escape);
     // Window-modal on its window as a sheet; otherwise not modal at all, so
     // the rest of the program keeps working while it is up. Set just before
     // showing, since message boxes make themselves modal.

@@ -171,6 +171,16 @@ std::optional<quint32> keySymbolForKeyCode(quint16 keyCode)
     return found->symbol;
 }
 
+std::optional<quint16> keyCodeForKeySymbol(quint32 symbol)
+{
+    // A hundred-odd entries, looked up once per key press.
+    const auto found = std::find_if(keyCodeSymbols.begin(), keyCodeSymbols.end(),
+                                    [symbol](const KeyCodeSymbol& entry) { return entry.symbol == symbol; });
+    if (found == keyCodeSymbols.end())
+        return std::nullopt;
+    return found->keyCode;
+}
+
 quint16 x11ModifiersFor(quint16 modifiers)
 {
     quint16 mask = 0;

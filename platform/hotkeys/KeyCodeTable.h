@@ -17,6 +17,12 @@ namespace tovana {
 // the ISO section key, the keypad's Clear, unknown codes.
 std::optional<quint32> keySymbolForKeyCode(quint16 keyCode);
 
+// The other way: the stored key code of the key that sends symbol on the US
+// layout (XKB_KEY_c gives 8, XKB_KEY_KP_Enter 76). Letters are looked up by
+// their small letter, shifted symbols not at all (XKB_KEY_exclam has no code
+// of its own: it is Shift with 1). None for symbols the table does not hold.
+std::optional<quint16> keyCodeForKeySymbol(quint32 symbol);
+
 // The X11 modifier mask of a stored modifier mask: Command is Super (Mod4),
 // Option is Alt (Mod1), Control and Shift are themselves. Other bits are
 // dropped; Caps Lock and Num Lock never take part in a hot key.

@@ -26,6 +26,9 @@ struct HttpRequest {
     // The most bytes the body may have. The transfer is aborted as soon as a
     // server announces more or sends one byte more.
     qsizetype maxBytes = 1024 * 1024;
+    // Whether a redirect is followed (see HttpClient). When it is not, the
+    // redirect itself is the reply: its 3xx status, with its Location header.
+    bool followRedirects = true;
 };
 
 // What came of a request.
@@ -62,7 +65,8 @@ struct HttpReply {
 // Only http and https addresses are fetched (a file:, data: or qrc: address,
 // which the underlying network access would happily read, comes back as
 // BadAddress), with redirects followed as long as they do not go from https
-// to http, five at most, and without any cache.
+// to http, five at most (unless the request asks for the redirect itself),
+// and without any cache.
 //
 // The handler runs at most once, and not once context is gone: the transfer
 // is then aborted and nobody is told. When the client itself goes, every

@@ -260,8 +260,13 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Done d
     QNetworkRequest networkRequest(request.address);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    networkRequest.setMaximumRedirectsAllowed(5);
+    if (request.followRedirects) {
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::NoLessSafeRedirectPolicy);
+        networkRequest.setMaximumRedirectsAllowed(5);
+    } else {
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    }
     // The transfer's own deadline bounds the whole transfer; Qt's would only
     // bound the pauses between bytes.
     networkRequest.setTransferTimeout(0);

@@ -1,29 +1,23 @@
 #include "CoreMenuExtra.h"
 
 #include "MenuBarClient.h"
+#include "MenuBarLog.h"
 
-#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QObject>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-Q_LOGGING_CATEGORY(lcCoreMenuExtra, "tovana.menubar.client")
-
-} // namespace
-
 void CoreMenuExtraAddMenuExtra(const QUrl& bundleFileUrl, int position, QObject* context,
                                MenuExtraStatusHandler done)
 {
     if (!context || !done) {
-        qCWarning(lcCoreMenuExtra) << "CoreMenuExtraAddMenuExtra needs a context object and a handler";
+        qCWarning(lcMenuBarClient) << "CoreMenuExtraAddMenuExtra needs a context object and a handler";
         return;
     }
     if (!bundleFileUrl.isLocalFile()) {
-        qCWarning(lcCoreMenuExtra).noquote()
+        qCWarning(lcMenuBarClient).noquote()
             << u"Menu extras are added by the file address of their bundle, not \"%1\""_s.arg(bundleFileUrl.toString());
         QMetaObject::invokeMethod(
             context, [done = std::move(done)] { done(int(tovana::MenuBarStatus::BadRequest)); }, Qt::QueuedConnection);
@@ -40,7 +34,7 @@ void CoreMenuExtraAddMenuExtra(const QUrl& bundleFileUrl, int position, QObject*
 void CoreMenuExtraGetMenuExtra(const QString& identifier, QObject* context, MenuExtraRefHandler done)
 {
     if (!context || !done) {
-        qCWarning(lcCoreMenuExtra) << "CoreMenuExtraGetMenuExtra needs a context object and a handler";
+        qCWarning(lcMenuBarClient) << "CoreMenuExtraGetMenuExtra needs a context object and a handler";
         return;
     }
     tovana::MenuBarClient().getMenuExtra(identifier, context,
@@ -53,7 +47,7 @@ void CoreMenuExtraGetMenuExtra(const QString& identifier, QObject* context, Menu
 void CoreMenuExtraRemoveMenuExtra(const MenuExtraRef& ref, QObject* context, MenuExtraStatusHandler done)
 {
     if (!context || !done) {
-        qCWarning(lcCoreMenuExtra) << "CoreMenuExtraRemoveMenuExtra needs a context object and a handler";
+        qCWarning(lcMenuBarClient) << "CoreMenuExtraRemoveMenuExtra needs a context object and a handler";
         return;
     }
     tovana::MenuBarClient().removeMenuExtra(ref.identifier, context,

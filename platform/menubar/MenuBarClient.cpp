@@ -1,5 +1,6 @@
 #include "MenuBarClient.h"
 
+#include "MenuBarLog.h"
 #include "MenuBarNames.h"
 
 #include "core/GuiThread.h"
@@ -11,17 +12,16 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 
 using namespace Qt::StringLiterals;
 
+Q_LOGGING_CATEGORY(lcMenuBarClient, "tovana.menubar.client")
+
 namespace tovana {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcMenuBarClient, "tovana.menubar.client")
 
 // A private connection per bus address: the process's shared session
 // connection may deliver a new connection's first messages out of order with

@@ -44,8 +44,9 @@ public:
 
     // The image the default view draws; a null image draws the title instead.
     // Where titleBesideImage() holds (status items), a title is drawn right of
-    // the image (an icon and a count).
-    QImage image() const { return m_image; }
+    // the image (an icon and a count). An extra whose own view draws what it
+    // shows may make its image only when asked for it.
+    virtual QImage image() const { return m_image; }
     void setImage(const QImage& image);
     // The image shown while the menu is down; the image when null.
     QImage alternateImage() const { return m_alternateImage; }

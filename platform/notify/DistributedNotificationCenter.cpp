@@ -1,12 +1,12 @@
 #include "notify/DistributedNotificationCenter.h"
 
+#include "notify/NotifyLog.h"
 #include "plist/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QLoggingCategory>
 #include <QThread>
 
 #include <atomic>
@@ -16,8 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcNotify, "tovana.notify")
 
 // Every notification is one broadcast signal, Posted(name, hasObject, object,
 // userInfo): the flag keeps "no object" apart from the empty text, and an empty

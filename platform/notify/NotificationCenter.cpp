@@ -1,15 +1,14 @@
 #include "notify/NotificationCenter.h"
 
-#include <QLoggingCategory>
+#include "notify/NotifyLog.h"
+
 #include <QThread>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-namespace {
 Q_LOGGING_CATEGORY(lcNotify, "tovana.notify")
-} // namespace
 
 namespace tovana {
 

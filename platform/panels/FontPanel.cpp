@@ -1,8 +1,25 @@
 #include "panels/FontPanel.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace tovana {
+
+namespace {
+
+// The font as it is drawn: a family that is not installed (a stored font
+// from another machine) stands for the family and style the font matched,
+// so that the panel's lists select those rather than defaults of their own.
+QFont asDrawn(const QFont& font)
+{
+    const QFontInfo info(font);
+    QFont drawn = font;
+    drawn.setFamilies({info.family()});
+    drawn.setStyleName(info.styleName());
+    return drawn;
+}
+
+} // namespace
 
 FontPanel::FontPanel(QObject* parent) : QObject(parent) {}
 
@@ -18,7 +35,7 @@ QFontDialog& FontPanel::dialog()
         m_dialog->setWindowModality(Qt::NonModal);
         m_dialog->setWindowTitle(tr("Fonts"));
         m_setting = true;
-        m_dialog->setCurrentFont(m_font);
+        m_dialog->setCurrentFont(asDrawn(m_font));
         m_setting = false;
         connect(m_dialog, &QFontDialog::currentFontChanged, this, [this](const QFont& font) {
             if (!m_setting)
@@ -33,7 +50,7 @@ void FontPanel::setPanelFont(const QFont& font)
     m_font = font;
     if (m_dialog) {
         m_setting = true;
-        m_dialog->setCurrentFont(font);
+        m_dialog->setCurrentFont(asDrawn(font));
         m_setting = false;
     }
 }

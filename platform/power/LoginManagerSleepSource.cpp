@@ -1,10 +1,10 @@
 #include "power/LoginManagerSleepSource.h"
 
+#include "notify/BusNameOwner.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -16,9 +16,6 @@ const QString service = u"org.freedesktop.login1"_s;
 const QString path = u"/org/freedesktop/login1"_s;
 const QString interface = u"org.freedesktop.login1.Manager"_s;
 
-const QString busService = u"org.freedesktop.DBus"_s;
-const QString busPath = u"/org/freedesktop/DBus"_s;
-
 } // namespace
 
 LoginManagerSleepSource::LoginManagerSleepSource(QObject* parent)
@@ -27,7 +24,9 @@ LoginManagerSleepSource::LoginManagerSleepSource(QObject* parent)
 }
 
 LoginManagerSleepSource::LoginManagerSleepSource(const QDBusConnection& bus, QObject* parent)
-    : SleepWakeSource(parent), m_bus(std::make_unique<QDBusConnection>(bus))
+    : SleepWakeSource(parent),
+      m_bus(std::make_unique<QDBusConnection>(bus)),
+      m_loginManager(new BusNameOwner(*m_bus, service, this))
 {
 }
 
@@ -35,10 +34,8 @@ LoginManagerSleepSource::~LoginManagerSleepSource() = default;
 
 void LoginManagerSleepSource::start(QObject* context, StartHandler done)
 {
-    QPointer<QObject> guard(context);
-    const auto answer = [this, guard, done = std::move(done)](const Status& status) {
-        QMetaObject::invokeMethod(
-            this, [guard, done, status] { if (guard) done(status); }, Qt::QueuedConnection);
+    const auto answer = [this, context, done = std::move(done)](const Status& status) {
+        answerLater(this, context, done, status);
     };
     if (m_started)
         return answer({});
@@ -56,21 +53,11 @@ void LoginManagerSleepSource::start(QObject* context, StartHandler done)
         // Shutdown announcements are only logged by owners; missing them is harmless.
         m_bus->connect(QString(), path, interface, u"PrepareForShutdown"_s, this,
                        SLOT(prepareForShutdown(QDBusMessage)));
-        m_bus->connect(QString(), busPath, busService, u"NameOwnerChanged"_s, {service}, QString(), this,
-                       SLOT(ownerChanged(QDBusMessage)));
         m_subscribed = true;
     }
-    QDBusMessage ask = QDBusMessage::createMethodCall(busService, busPath, busService, u"GetNameOwner"_s);
-    ask << service;
-    auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(ask), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, answer] {
-        call->deleteLater();
-        const QDBusMessage reply = call->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            answer(Status::failure(u"no login manager on the system bus"_s));
-            return;
-        }
-        m_owner = reply.arguments().constFirst().toString();
+    m_loginManager->ask([this, answer](const Status& owned) {
+        if (!owned)
+            return answer(Status::failure(u"no login manager on the system bus"_s));
         m_started = true;
         answer({});
     });
@@ -78,7 +65,7 @@ void LoginManagerSleepSource::start(QObject* context, StartHandler done)
 
 std::optional<bool> LoginManagerSleepSource::fromLoginManager(const QDBusMessage& message) const
 {
-    if (m_owner.isEmpty() || message.service() != m_owner || message.arguments().size() != 1
+    if (!m_loginManager->sent(message) || message.arguments().size() != 1
         || message.arguments().constFirst().typeId() != QMetaType::Bool)
         return std::nullopt;
     return message.arguments().constFirst().toBool();
@@ -98,15 +85,6 @@ void LoginManagerSleepSource::prepareForShutdown(const QDBusMessage& message)
 {
     if (fromLoginManager(message).value_or(false))
         emit aboutToPowerOff();
-}
-
-void LoginManagerSleepSource::ownerChanged(const QDBusMessage& message)
-{
-    // Only the bus itself announces owners.
-    const QList<QVariant> arguments = message.arguments();
-    if (message.service() != busService || arguments.size() != 3 || arguments.at(0).toString() != service)
-        return;
-    m_owner = arguments.at(2).toString();
 }
 
 } // namespace tovana

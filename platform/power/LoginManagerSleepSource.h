@@ -12,6 +12,8 @@ class QDBusMessage;
 
 namespace tovana {
 
+class BusNameOwner;
+
 // Sleep and wake from the login manager's PrepareForSleep(bool) signal (and
 // shutdown from PrepareForShutdown(bool)) on the given bus, normally the
 // system bus. The subscription only listens: it takes no inhibitor lock, so
@@ -35,16 +37,15 @@ public:
 private slots:
     void prepareForSleep(const QDBusMessage& message);
     void prepareForShutdown(const QDBusMessage& message);
-    void ownerChanged(const QDBusMessage& message);
 
 private:
     // The boolean argument of a signal the login manager itself sent.
     std::optional<bool> fromLoginManager(const QDBusMessage& message) const;
 
     std::unique_ptr<QDBusConnection> m_bus;
+    BusNameOwner* m_loginManager; // child
     bool m_subscribed = false;
     bool m_started = false;
-    QString m_owner; // the login manager's unique connection name, once known
 };
 
 } // namespace tovana

@@ -1,8 +1,8 @@
 #include "session/LoginItems.h"
 
-#include "core/LocalFileRead.h"
 #include "log/Log.h"
 #include "paths/Paths.h"
+#include "storage/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ namespace tovana {
 namespace {
 
 // Desktop entries are a few hundred bytes; anything far larger is not one.
-constexpr qint64 maxEntryBytes = 64 * 1024;
+constexpr qsizetype maxEntryBytes = 64 * 1024;
 
 QString autostartFolder()
 {
@@ -99,9 +99,13 @@ public:
             if (name == menuBarEntryName())
                 continue;
             const QString file = folder + u'/' + name;
-            const LocalFileRead read = readLocalFile(file, maxEntryBytes);
-            if (!read.ok())
-                continue; // readLocalFile() has logged why
+            const StoredFile::Read read = StoredFile::read(file, maxEntryBytes);
+            if (read.state != StoredFile::State::Good) {
+                // Gone since the listing: nothing to say.
+                if (read.state != StoredFile::State::Missing)
+                    logLine(lcSession(), u"The login item %1 is left alone: %2"_s.arg(file, read.reason));
+                continue;
+            }
             const DesktopEntry entry = parseEntry(read.bytes);
             if (entry.hidden || (!entry.type.isEmpty() && entry.type != u"Application"))
                 continue;

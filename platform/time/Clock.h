@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimeZone>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <utility>
@@ -35,6 +36,14 @@ public:
 
     // now() shown in systemTimeZone().
     QDateTime localNow() const;
+
+    // Time passed since a fixed moment of the clock's own (the machine's boot
+    // on the system clock), to the millisecond. It goes on while the machine
+    // sleeps and never moves when the wall clock is set or jumps, so it is
+    // what measures how long something took or has left (a stopwatch, a
+    // count-down), where differences of now() would count a jump too. Only
+    // differences of two readings mean anything.
+    virtual std::chrono::milliseconds monotonicNow() const = 0;
 
     // Looks at the wall clock and the zone again at once instead of waiting
     // for the clock's own next look, for owners that learn of a wake-up or a

@@ -86,6 +86,16 @@ QTimeZone SystemClock::systemTimeZone() const
     return QTimeZone::systemTimeZone();
 }
 
+std::chrono::milliseconds SystemClock::monotonicNow() const
+{
+    // QElapsedTimer's clock stops while the machine sleeps; a count-down
+    // must not.
+    timespec reading = {};
+    clock_gettime(CLOCK_BOOTTIME, &reading);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(reading.tv_sec) +
+                                                                 std::chrono::nanoseconds(reading.tv_nsec));
+}
+
 void SystemClock::recheck()
 {
     checkWallClock();

@@ -35,6 +35,8 @@ public:
 
     QDateTime now() const override;
     QTimeZone systemTimeZone() const override;
+    // CLOCK_BOOTTIME: the monotonic clock that also counts suspend.
+    std::chrono::milliseconds monotonicNow() const override;
 
     // Looks for a changed zone and a jumped wall clock at once instead of at
     // the next heartbeat.

@@ -15,6 +15,7 @@ VirtualClock::VirtualClock(const QDateTime& start, QObject* parent)
 {
     m_now = start.isValid() ? start.toMSecsSinceEpoch()
                             : QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    m_monotonicOffset = -m_now;
 }
 
 QDateTime VirtualClock::now() const
@@ -27,13 +28,20 @@ QTimeZone VirtualClock::systemTimeZone() const
     return m_zone;
 }
 
+std::chrono::milliseconds VirtualClock::monotonicNow() const
+{
+    return std::chrono::milliseconds(m_now + m_monotonicOffset);
+}
+
 void VirtualClock::setNow(const QDateTime& now)
 {
     if (!now.isValid()) {
         logLine(lcTime(), u"VirtualClock: invalid time ignored"_s);
         return;
     }
+    const qint64 monotonic = m_now + m_monotonicOffset;
     m_now = now.toMSecsSinceEpoch();
+    m_monotonicOffset = monotonic - m_now;
 }
 
 void VirtualClock::advance(std::chrono::milliseconds span)
@@ -83,7 +91,21 @@ void VirtualClock::setSystemTimeZone(const QTimeZone& zone)
 void VirtualClock::simulateJump(std::chrono::milliseconds offset)
 {
     m_now += offset.count();
+    m_monotonicOffset -= offset.count();
     reportJump(offset.count());
+    while (fireNext(m_now)) {
+    }
+}
+
+void VirtualClock::simulateSleep(std::chrono::milliseconds span)
+{
+    if (span.count() < 0) {
+        logLine(lcTime(), u"VirtualClock: cannot sleep for %1 ms"_s.arg(span.count()));
+        return;
+    }
+    // Both readings move on; only the wall clock's move is news to timers.
+    m_now += span.count();
+    reportJump(span.count());
     while (fireNext(m_now)) {
     }
 }

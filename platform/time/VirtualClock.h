@@ -15,6 +15,10 @@ namespace tovana {
 // moved by handlers fire in the same pass when they fall within the span.
 // A timer already overdue when a pass starts (after setNow() or a jump) fires
 // with now() left where it is: this clock never goes back while advancing.
+//
+// monotonicNow() starts at 0 and moves with advance(), advanceTo() and
+// simulateSleep(), in step with now(); setNow() and simulateJump() leave it
+// where it is, as setting the wall clock leaves the machine's.
 class VirtualClock final : public Clock {
     Q_OBJECT
 
@@ -25,6 +29,7 @@ public:
 
     QDateTime now() const override;
     QTimeZone systemTimeZone() const override;
+    std::chrono::milliseconds monotonicNow() const override;
 
     // Puts the clock at `now` for setting up a scene: nothing fires and no
     // signal is sent (timers already due fire on the next advance). Use
@@ -45,6 +50,13 @@ public:
     // once, with now() at the new time.
     void simulateJump(std::chrono::milliseconds offset);
 
+    // The machine sleeps for `span` (negative spans are refused with a log
+    // line) and wakes: the wall clock and monotonicNow() both move on, and
+    // since timers do not run while asleep, the wake is reported as a jump
+    // of the wall clock (re-armed timers, wallClockJumped(), then whatever is
+    // overdue fires once), as the system clock reports it.
+    void simulateSleep(std::chrono::milliseconds span);
+
 protected:
     void timersChanged() override {}
 
@@ -52,6 +64,8 @@ private:
     void advanceToMilliseconds(qint64 until);
 
     qint64 m_now = 0;
+    // monotonicNow() minus now(), in milliseconds.
+    qint64 m_monotonicOffset = 0;
     QTimeZone m_zone;
 };
 

@@ -3,6 +3,7 @@
 #include "volumes/VolumesLog.h"
 
 #include "log/Log.h"
+#include "notify/BusNameOwner.h"
 
 #include <QPointer>
 
@@ -17,12 +18,9 @@ FallbackVolumeSource::FallbackVolumeSource(VolumeSource& preferred, VolumeSource
 
 void FallbackVolumeSource::start(QObject* context, StartHandler done)
 {
+    if (m_active)
+        return answerLater(this, context, std::move(done), {});
     QPointer<QObject> guard(context);
-    if (m_active) {
-        QMetaObject::invokeMethod(
-            this, [guard, done = std::move(done)] { if (guard) done({}); }, Qt::QueuedConnection);
-        return;
-    }
     m_preferred.start(this, [this, guard, done = std::move(done)](const Status& preferred) {
         if (preferred) {
             follow(m_preferred);

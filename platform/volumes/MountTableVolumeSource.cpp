@@ -3,11 +3,12 @@
 #include "volumes/MountTable.h"
 #include "volumes/VolumesLog.h"
 
-#include "core/LocalFileRead.h"
 #include "log/Log.h"
+#include "notify/BusNameOwner.h"
+#include "storage/StoredFile.h"
 #include "time/Timer.h"
 
-#include <QPointer>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,18 @@ namespace tovana {
 
 namespace {
 // A mount table with thousands of entries is still far below this.
-constexpr qint64 maxTableBytes = 4 * 1024 * 1024;
+constexpr qsizetype maxTableBytes = 4 * 1024 * 1024;
+
+// The table's bytes; one that is there but cannot be read is logged.
+std::optional<QByteArray> readTable(const QString& path)
+{
+    StoredFile::Read table = StoredFile::read(path, maxTableBytes);
+    if (table.state == StoredFile::State::Good)
+        return std::move(table.bytes);
+    if (table.state != StoredFile::State::Missing)
+        logLine(lcVolumes(), u"Volumes: %1"_s.arg(table.reason));
+    return std::nullopt;
+}
 } // namespace
 
 MountTableVolumeSource::MountTableVolumeSource(Clock& clock, QObject* parent)
@@ -33,28 +45,26 @@ MountTableVolumeSource::~MountTableVolumeSource() = default;
 
 void MountTableVolumeSource::start(QObject* context, StartHandler done)
 {
-    QPointer<QObject> guard(context);
     Status started;
     if (!m_timer) {
-        const LocalFileRead table = readLocalFile(m_tablePath, maxTableBytes);
-        if (!table.ok()) {
+        const std::optional<QByteArray> table = readTable(m_tablePath);
+        if (!table) {
             started = Status::failure(u"cannot read the mount table %1"_s.arg(m_tablePath));
         } else {
-            m_volumes = MountTable::parse(table.bytes);
+            m_volumes = MountTable::parse(*table);
             m_timer = new Timer(m_clock, m_interval, Timer::Repeat::Repeating, this);
             connect(m_timer, &Timer::fired, this, &MountTableVolumeSource::reread);
         }
     }
-    QMetaObject::invokeMethod(
-        this, [guard, done = std::move(done), started] { if (guard) done(started); }, Qt::QueuedConnection);
+    answerLater(this, context, std::move(done), started);
 }
 
 bool MountTableVolumeSource::reread()
 {
-    const LocalFileRead table = readLocalFile(m_tablePath, maxTableBytes);
-    if (!table.ok())
+    const std::optional<QByteArray> table = readTable(m_tablePath);
+    if (!table)
         return false;
-    const VolumeList now = MountTable::parse(table.bytes);
+    const VolumeList now = MountTable::parse(*table);
     const VolumeList before = std::exchange(m_volumes, now);
     for (const Volume& gone : before)
         if (!now.contains(gone))

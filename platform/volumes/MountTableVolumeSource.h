@@ -13,7 +13,7 @@ class Timer;
 
 // Volumes from the mount table (/proc/self/mountinfo), read again every few
 // seconds on the clock handed in, for machines without UDisks2. The table is
-// read without blocking and with a bound (see readLocalFile()).
+// read without blocking and with a bound (see StoredFile::read()).
 class MountTableVolumeSource final : public VolumeSource {
     Q_OBJECT
 

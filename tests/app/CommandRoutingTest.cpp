@@ -57,7 +57,7 @@ const Route routes[] = {
     {"the stopwatch shows (start)", TovanaStartStopWatchCommand, std::nullopt, {},
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().stopWatchWindow())); }},
     {"the menu-bar preferences", TovanaOpenMenuBarPrefsCommand, u"defaultsChanged"_s, {},
-     [](AppHarness&, const auto& log, bool) { EXPECT_TRUE(log.contains(u"The menu-bar preferences will show here"_s)); }},
+     [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().menuBarPrefsWindow())); }},
     {"the stock portfolio editor, with the portfolio read", TovanaEditStockPortfolioCommand, std::nullopt, {},
      [](AppHarness& app, const auto& log, bool) {
          EXPECT_TRUE(visible(app.controller().stockPortfolioWindow()));

@@ -1,13 +1,9 @@
 // The date, time and location-time format pop-ups of the menu-bar
 // preferences, their lists and the sheet for a format of the user's own.
 
-#include "AppFixture.h"
 #include "FirstRunSettings.h"
-#include "MenuExtraDelegate.h"
-#include "SuiteExtras.h"
+#include "PrefsHarness.h"
 #include "prefs/DateFormatLists.h"
-#include "prefs/PrefsMenuDelegate.h"
-#include "prefs/PrefsMenuWindow.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -119,7 +115,7 @@ TEST(DateFormatLists, AMissingListStandsForNothing)
 }
 
 // The window over the application's own lists, in UTC at a fixed moment.
-class DateFormatsWindow : public AppHarness {
+class DateFormatsWindow : public PrefsHarness {
 public:
     DateFormatsWindow()
     {
@@ -129,33 +125,16 @@ public:
         suite().synchronise();
     }
 
-    PrefsMenuDelegate& prefs()
-    {
-        if (!m_prefs)
-            m_prefs = std::make_unique<PrefsMenuDelegate>(services(), extras);
-        return *m_prefs;
-    }
-    PrefsMenuWindow& window() { return prefs().window(); }
     // Closes the window and opens a new one, as the next start would.
     void restart()
     {
         window().close();
         settle([] { return false; }, 300ms);
-        m_prefs.reset();
+        forgetPrefs();
         suite().refresh();
-    }
-    void choose(QComboBox* popUp, int index)
-    {
-        popUp->setCurrentIndex(index);
-        emit popUp->activated(index);
     }
     void quiet() { settle([] { return false; }, 300ms); }
     CustomDatePanel& sheet() { return prefs().customDatePanel(); }
-
-    MenuExtraDelegate extras{menuBar, clock, extraPath(SuiteExtras::enablerResource)};
-
-private:
-    std::unique_ptr<PrefsMenuDelegate> m_prefs;
 };
 
 TEST(DateFormats, ATemplateShowsAndStoresTheUsersOwnDateFormat)

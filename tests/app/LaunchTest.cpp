@@ -63,7 +63,8 @@ TEST_F(LaunchTest, TheFirstLaunchSetsUpBeforeTheClockLoadsAndAnnouncesItselfLast
     EXPECT_EQ(file.value(u"WelcomeDisplayed"_s), QVariant(true));
     EXPECT_TRUE(file.contains(u"CalBGImagePath"_s));
     EXPECT_TRUE(log.contains(u"WriteDefaults"_s));
-    EXPECT_TRUE(log.contains(u"The menu-bar preferences will show here"_s));
+    ASSERT_NE(controller().menuBarPrefsWindow(), nullptr);
+    EXPECT_TRUE(controller().menuBarPrefsWindow()->isVisible());
     // Nothing of the hot keys is switched on by the first run.
     EXPECT_TRUE(hotKeys.registrations().isEmpty());
 }

@@ -1,12 +1,8 @@
 // The menu-bar preferences window driven as the user drives it: what each
 // control writes to the suite domain and what it announces to the clock.
 
-#include "AppFixture.h"
 #include "FirstRunSettings.h"
-#include "MenuExtraDelegate.h"
-#include "SuiteExtras.h"
-#include "prefs/PrefsMenuDelegate.h"
-#include "prefs/PrefsMenuWindow.h"
+#include "PrefsHarness.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -38,7 +34,7 @@ const QString update = u"TovanaUpdateNotification"_s;
 // The window of an application whose settings are those of its first run
 // (time and date, 0x58D9, network information on), or others the test sets
 // before it opens the window.
-class PrefsWindow : public AppHarness {
+class PrefsWindow : public PrefsHarness {
 public:
     explicit PrefsWindow(bool firstRun = true)
     {
@@ -47,14 +43,6 @@ public:
             suite().synchronise();
         }
     }
-
-    PrefsMenuDelegate& prefs()
-    {
-        if (!m_prefs)
-            m_prefs = std::make_unique<PrefsMenuDelegate>(services(), extras);
-        return *m_prefs;
-    }
-    PrefsMenuWindow& window() { return prefs().window(); }
 
     // What was announced so far under name: the objects, "(none)" for none.
     QStringList objectsOf(const QString& name) const
@@ -75,17 +63,6 @@ public:
         settle([] { return false; }, 200ms);
         return arrived;
     }
-
-    void choose(QComboBox* popUp, int index)
-    {
-        popUp->setCurrentIndex(index);
-        emit popUp->activated(index);
-    }
-
-    MenuExtraDelegate extras{menuBar, clock, extraPath(SuiteExtras::enablerResource)};
-
-private:
-    std::unique_ptr<PrefsMenuDelegate> m_prefs;
 };
 
 struct ControlCase {

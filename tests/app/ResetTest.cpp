@@ -143,7 +143,8 @@ TEST_F(ResetTest, DeleteFilesStartsTheSuiteAfreshAndKeepsTheMenuBarsSettings)
                            u"remove com.norvane.TovanaCAL"_s}));
     EXPECT_TRUE(menuBar.loaded.isEmpty());
     EXPECT_TRUE(log.contains(u"Deleting Tovana pref files"_s));
-    EXPECT_TRUE(log.contains(u"The menu-bar preferences will show here"_s));
+    ASSERT_NE(controller().menuBarPrefsWindow(), nullptr);
+    EXPECT_TRUE(controller().menuBarPrefsWindow()->isVisible());
     EXPECT_TRUE(log.contains(u"The calendar preferences will show \"%1\" here"_s.arg(
         u"Calendar: S[0] W[1] D[0] M[2] W[0] T[0] V[0] T[0.950] G[0 1] 0 K[1]"_s)));
 }

@@ -122,7 +122,7 @@ TEST_F(AlarmEngineTest, AnAlarmFromWarnMeInIsShownArmedAndHandedOverWithItsRecor
     ASSERT_EQ(pending.size(), 1);
     const AlarmRecord expected{
         {AlarmKey::RepeatEventType, 7},
-        {AlarmKey::warnmeat, utcTime("2024-02-05T10:46:13Z")},
+        {AlarmKey::warnmeat, utc("2024-02-05T10:46:13Z")},
         {AlarmKey::TimerMessages, u"alert"_s},
         {AlarmKey::TimerTitle, u"Tea"_s},
         {AlarmKey::TSpeakAlarm, false},
@@ -133,7 +133,7 @@ TEST_F(AlarmEngineTest, AnAlarmFromWarnMeInIsShownArmedAndHandedOverWithItsRecor
         {AlarmKey::CustomSoundPath, QString()},
     };
     EXPECT_EQ(pending.first(), expected);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:46:13Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:46:13Z"));
     EXPECT_TRUE(durationItem(300)->isChecked());
     EXPECT_TRUE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelTimerItemTag)->isEnabled());
 
@@ -190,7 +190,7 @@ TEST_F(AlarmEngineTest, DueAtOnceFiresATenthOfASecondLater)
              extra->warnmeExecute(0, 7);
          }},
         {"a one-shot alarm sent with a past time",
-         [&] { post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T09:00:00Z"), u"late"_s)); }},
+         [&] { post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T09:00:00Z"), u"late"_s)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +211,7 @@ TEST_F(AlarmEngineTest, CancellingOneOfTwoStopsTheCountDownThenArmsTheOther)
     warnMeIn(600);
     warnMeIn(60);
     EXPECT_EQ(extra->alertStatusItem()->title(), u"2"_s);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:42:13Z")) << "the earliest";
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:42:13Z")) << "the earliest";
     tovana::test::NotificationRecorder countdown(*centre, TovanaStartStopWatchCommand);
 
     extra->warnmeCancel(0);
@@ -219,13 +219,13 @@ TEST_F(AlarmEngineTest, CancellingOneOfTwoStopsTheCountDownThenArmsTheOther)
     ASSERT_EQ(countdown.count(), 2);
     EXPECT_EQ(countdown.notifications().at(0).object.text(), u"0"_s);
     EXPECT_EQ(countdown.notifications().at(1).object.text(), u"600"_s);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:51:13Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:51:13Z"));
     EXPECT_EQ(extra->alertStatusItem()->title(), QString());
     EXPECT_EQ(statusMenuTitles().size(), 1);
 
     extra->warnmeCancel(0);
     EXPECT_EQ(extra->alertStatusItem(), nullptr);
-    EXPECT_TRUE(statusBar.items().isEmpty());
+    EXPECT_TRUE(fakes.statusBar.items().isEmpty());
 }
 
 TEST_F(AlarmEngineTest, TheCancelQuestionCancelsTheAlarmItAskedAbout)
@@ -236,25 +236,25 @@ TEST_F(AlarmEngineTest, TheCancelQuestionCancelsTheAlarmItAskedAbout)
 
     // "Cancel Timer" asks about the earliest pending alarm.
     tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelTimerItemTag)->trigger();
-    ASSERT_EQ(questions.open().size(), 1);
-    EXPECT_EQ(questions.open().first().title, u"Cancel alarm?"_s);
-    EXPECT_EQ(questions.open().first().text, u"10:51 UTC - Tovana\nalert"_s);
-    EXPECT_EQ(questions.open().first().yes, u"Yes"_s);
+    ASSERT_EQ(fakes.questions.open().size(), 1);
+    EXPECT_EQ(fakes.questions.open().first().title, u"Cancel alarm?"_s);
+    EXPECT_EQ(fakes.questions.open().first().text, u"10:51 UTC - Tovana\nalert"_s);
+    EXPECT_EQ(fakes.questions.open().first().yes, u"Yes"_s);
 
     // While the question is up an earlier alarm arrives and takes index 0,
     // and the clock goes on.
-    post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T10:45:00Z"), u"Earlier"_s));
+    post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T10:45:00Z"), u"Earlier"_s));
     advanceTo("2024-02-05T10:43:00Z");
     EXPECT_EQ(pendingTitles(), (QStringList{u"Earlier"_s, u"Tovana"_s}));
 
-    questions.answer(QuestionPanel::Answer::Yes);
+    fakes.questions.answer(QuestionPanel::Answer::Yes);
     EXPECT_EQ(pendingTitles(), QStringList{u"Earlier"_s}) << "the alarm asked about went, not the one now first";
 
     // "No" leaves everything; a panel that cannot be shown cancels.
     extra->menuSelectedWarnMeCancel(0);
-    questions.answer(QuestionPanel::Answer::No);
+    fakes.questions.answer(QuestionPanel::Answer::No);
     EXPECT_EQ(pendingTitles(), QStringList{u"Earlier"_s});
-    questions.refuse();
+    fakes.questions.refuse();
     extra->menuSelectedWarnMeCancel(0);
     EXPECT_TRUE(pendingTitles().isEmpty());
 }
@@ -268,7 +268,7 @@ TEST_F(AlarmEngineTest, AQuestionAboutAnAlarmThatFiredMeanwhileCancelsNothing)
     advanceTo("2024-02-05T10:42:13Z"); // the first one fires
     ASSERT_EQ(extra->pendingAlarms().size(), 1);
     tovana::test::LogCapture log;
-    questions.answer(QuestionPanel::Answer::Yes);
+    fakes.questions.answer(QuestionPanel::Answer::Yes);
     EXPECT_EQ(extra->pendingAlarms().size(), 1) << "the other one stays";
     EXPECT_TRUE(log.containsPart(u"The alarm asked about is no longer pending"_s));
 }
@@ -279,9 +279,9 @@ TEST_F(AlarmEngineTest, RecurringQuestionsNameTheRepetition)
     load("2024-02-05T10:41:13Z"); // a Monday
     ASSERT_EQ(extra->pendingAlarms().size(), 1);
     extra->menuSelectedWarnMeCancel(0);
-    ASSERT_EQ(questions.open().size(), 1);
-    EXPECT_EQ(questions.open().first().title, u"Cancel today's alarm?"_s);
-    EXPECT_EQ(questions.open().first().text, u"Only today's alarm is cancelled; it still repeats on weekdays.\n18:00 UTC - Home\nmsg"_s);
+    ASSERT_EQ(fakes.questions.open().size(), 1);
+    EXPECT_EQ(fakes.questions.open().first().title, u"Cancel today's alarm?"_s);
+    EXPECT_EQ(fakes.questions.open().first().text, u"Only today's alarm is cancelled; it still repeats on weekdays.\n18:00 UTC - Home\nmsg"_s);
 }
 
 TEST_F(AlarmEngineTest, TodaysRecurringAlarmsAreQueuedAndOneShotAlarmsSurviveAReload)
@@ -297,14 +297,14 @@ TEST_F(AlarmEngineTest, TodaysRecurringAlarmsAreQueuedAndOneShotAlarmsSurviveARe
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     advance(200ms);
     ASSERT_TRUE(fired.waitForCount(1));
-    EXPECT_EQ(alarmFireDate(fired.notifications().first().userInfo.toMap()), utcTime("2024-02-05T10:41:00Z"))
+    EXPECT_EQ(alarmFireDate(fired.notifications().first().userInfo.toMap()), utc("2024-02-05T10:41:00Z"))
         << "queued at today's date and the record's time of day";
 
     // The pane saves a list with a new alarm earlier than the others.
     writeRecurring({recurring(1, 11, 0, u"new"_s)});
     post(TovanaWarnmeAtdateNotification);
     EXPECT_EQ(pendingTitles(), (QStringList{u"new"_s, u"Tovana"_s})) << "the one-shot alarm stayed";
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T11:00:00Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T11:00:00Z"));
 
     // An empty list leaves only the one-shot alarm; without it, nothing.
     writeRecurring({});
@@ -350,7 +350,7 @@ TEST_F(AlarmEngineTest, ARecordMadeInWinterFiresAtItsWallTimeInSummer)
     writeRecurring({recurring(1, 7, 30, u"wake up"_s, berlin)});
     load("2024-07-01T04:00:00Z"); // 06:00 in Berlin, summer time
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-07-01T05:30:00Z")) << "07:30 summer time";
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-07-01T05:30:00Z")) << "07:30 summer time";
     advanceTo("2024-07-01T05:30:00Z");
     EXPECT_TRUE(fired.waitForCount(1));
 }
@@ -362,7 +362,7 @@ TEST_F(AlarmEngineTest, TheNewDayQueuesItsRecurringAlarms)
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "00:10 is past today";
     advanceTo("2024-02-06T00:00:01Z");
     EXPECT_EQ(pendingTitles(), QStringList{u"after midnight"_s});
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-06T00:10:00Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-06T00:10:00Z"));
 }
 
 TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
@@ -377,14 +377,14 @@ TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
     EXPECT_TRUE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelNetworkItemTag)->isEnabled());
 
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
-    sleep.sleep();
-    sleep.wake();
+    fakes.sleep.sleep();
+    fakes.sleep.wake();
     ASSERT_TRUE(fired.waitForCount(1));
     EXPECT_EQ(alarmText(fired.notifications().at(0).userInfo.toMap(), AlarmKey::TimerTitle), u"second wake"_s);
-    network.change({u"State:/Network/Interface/eth0/IPv4"_s});
+    fakes.network.change({u"State:/Network/Interface/eth0/IPv4"_s});
     ASSERT_TRUE(fired.waitForCount(2));
     EXPECT_EQ(alarmText(fired.notifications().at(1).userInfo.toMap(), AlarmKey::TimerTitle), u"network"_s);
-    network.change({u"State:/Network/Interface/eth0/IPv6"_s});
+    fakes.network.change({u"State:/Network/Interface/eth0/IPv6"_s});
     ASSERT_TRUE(fired.waitForCount(3)) << "still armed, and IPv6 keys count too";
 
     // Removed from the file, they stay armed until cancelled.
@@ -399,8 +399,8 @@ TEST_F(AlarmEngineTest, WakeAndNetworkAlarmsFireOnTheirEventsUntilDisarmed)
     EXPECT_TRUE(log.contains(u"sleep Alert canceled"_s));
     EXPECT_TRUE(log.contains(u"Network state change Alert canceled"_s));
     EXPECT_FALSE(tovana::itemWithTag(extra->warnMenu(), TovanaMenu::cancelWakeItemTag)->isEnabled());
-    sleep.wake();
-    network.change({u"State:/Network/Interface/eth0/IPv4"_s});
+    fakes.sleep.wake();
+    fakes.network.change({u"State:/Network/Interface/eth0/IPv4"_s});
     flush();
     EXPECT_EQ(fired.count(), 3);
 }
@@ -414,14 +414,14 @@ TEST_F(AlarmEngineTest, WakingArmsTheTimerAgainSoOverdueAlarmsFireInOrder)
     // The machine sleeps through both fire times; the wall clock jumps.
     clock.simulateJump(10min);
     tovana::test::LogCapture log;
-    sleep.wake();
+    fakes.sleep.wake();
     flush();
     EXPECT_TRUE(log.contains(u"tovana waken from sleep (warnme pending 2)"_s));
     advance(100ms);
     advance(100ms);
     ASSERT_TRUE(fired.waitForCount(2));
-    EXPECT_EQ(alarmFireDate(fired.notifications().at(0).userInfo.toMap()), utcTime("2024-02-05T10:42:13Z"));
-    EXPECT_EQ(alarmFireDate(fired.notifications().at(1).userInfo.toMap()), utcTime("2024-02-05T10:43:13Z"));
+    EXPECT_EQ(alarmFireDate(fired.notifications().at(0).userInfo.toMap()), utc("2024-02-05T10:42:13Z"));
+    EXPECT_EQ(alarmFireDate(fired.notifications().at(1).userInfo.toMap()), utc("2024-02-05T10:43:13Z"));
 }
 
 TEST_F(AlarmEngineTest, SettingTheWallClockKeepsAlarmsAtTheirWallTime)
@@ -431,7 +431,7 @@ TEST_F(AlarmEngineTest, SettingTheWallClockKeepsAlarmsAtTheirWallTime)
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     clock.simulateJump(-30min);
     flush();
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T11:41:13Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T11:41:13Z"));
     clock.simulateJump(50min);
     flush();
     EXPECT_EQ(fired.count(), 0);
@@ -443,20 +443,20 @@ TEST_F(AlarmEngineTest, TheNotificationsForms)
 {
     load("2024-02-05T10:41:13Z");
     tovana::test::LogCapture log;
-    post(TovanaWarnmeAtdateNotification, QVariantMap{{AlarmKey::warnmeat, utcTime("2024-02-05T11:00:00Z")}});
+    post(TovanaWarnmeAtdateNotification, QVariantMap{{AlarmKey::warnmeat, utc("2024-02-05T11:00:00Z")}});
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "no kind: nothing";
     post(TovanaWarnmeAtdateNotification, QVariantMap{{AlarmKey::RepeatEventType, 1}});
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "another kind: nothing";
-    AlarmRecord textTime = oneShot(utcTime("2024-02-05T11:00:00Z"), u"bad"_s);
+    AlarmRecord textTime = oneShot(utc("2024-02-05T11:00:00Z"), u"bad"_s);
     textTime.insert(AlarmKey::warnmeat, u"11:00"_s);
     post(TovanaWarnmeAtdateNotification, textTime);
     EXPECT_TRUE(extra->pendingAlarms().isEmpty()) << "a time that is no date is refused, not fired at once";
     EXPECT_TRUE(log.containsPart(u"warnme at notify: alarm refused (warnmeat is not a date)"_s));
 
-    post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T11:00:00Z"), u"later"_s));
-    post(TovanaWarnmeAtdateNotification, oneShot(utcTime("2024-02-05T10:50:00Z"), u"sooner"_s));
+    post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T11:00:00Z"), u"later"_s));
+    post(TovanaWarnmeAtdateNotification, oneShot(utc("2024-02-05T10:50:00Z"), u"sooner"_s));
     EXPECT_EQ(pendingTitles(), (QStringList{u"sooner"_s, u"later"_s}));
-    EXPECT_EQ(extra->alarmTimerFireDate(), utcTime("2024-02-05T10:50:00Z"));
+    EXPECT_EQ(extra->alarmTimerFireDate(), utc("2024-02-05T10:50:00Z"));
 
     // A local poster may hand over any value: a text is reported.
     tovana::Notification text{TovanaWarnmeAtdateNotification, {}, u"oops"_s};
@@ -549,18 +549,18 @@ TEST_F(AlarmEngineTest, UnloadingTakesThePendingAlarmsAndTheirStatusItemAlong)
 {
     load("2024-02-05T10:41:13Z");
     warnMeIn(60);
-    ASSERT_EQ(statusBar.items().size(), 1);
+    ASSERT_EQ(fakes.statusBar.items().size(), 1);
     tovana::test::NotificationRecorder fired(*centre, TovanaWarnmeFiredNotification);
     extra->willUnload();
-    EXPECT_TRUE(statusBar.items().isEmpty());
+    EXPECT_TRUE(fakes.statusBar.items().isEmpty());
     advanceTo("2024-02-05T10:45:00Z");
     EXPECT_EQ(fired.count(), 0);
     tovana::test::LogCapture log;
-    sleep.wake();
+    fakes.sleep.wake();
     flush();
     EXPECT_FALSE(log.containsPart(u"tovana waken from sleep"_s)) << "the wake registration went with it";
-    EXPECT_FALSE(sleep.isWatched()) << "and nothing of the extra is left on the sleep source";
-    EXPECT_FALSE(network.isWatched()) << "nor on the network source";
+    EXPECT_FALSE(fakes.sleep.isWatched()) << "and nothing of the extra is left on the sleep source";
+    EXPECT_FALSE(fakes.network.isWatched()) << "nor on the network source";
 }
 
 } // namespace

@@ -31,7 +31,7 @@ class ChimesTest : public ClockExtraFixture {
 protected:
     void SetUp() override
     {
-        sounds.acceptOnly({hourSound, quarterSound, halfSound, threeQuarterSound});
+        fakes.sounds.acceptOnly({hourSound, quarterSound, halfSound, threeQuarterSound});
         suite().setValue(u"CustomChimeSoundPath"_s, hourSound);
         suite().setValue(u"ChimeQuarterSoundPath"_s, quarterSound);
         suite().setValue(u"ChimeHalfSoundPath"_s, halfSound);
@@ -59,7 +59,7 @@ protected:
     int strikeThrough(std::chrono::milliseconds after = 1s)
     {
         int strokes = 0;
-        while (sounds.finishAll(true) > 0) {
+        while (fakes.sounds.finishAll(true) > 0) {
             ++strokes;
             advance(after);
         }
@@ -89,18 +89,18 @@ TEST_F(ChimesTest, QuietHoursSilenceEveryChime)
         SCOPED_TRACE(c.at);
         SCOPED_TRACE(u"quiet %1-%2"_s.arg(c.quietStart).arg(c.quietEnd).toStdString());
         chimes(u"Chimes: 1 0 1 1 1 1 0"_s, c.quietStart, c.quietEnd);
-        QDateTime before = utcTime(c.at).addSecs(-2);
+        QDateTime before = utc(c.at).addSecs(-2);
         extra.reset();
         load(before.toString(Qt::ISODate).toLatin1().constData());
-        const qsizetype plays = sounds.plays().size();
-        const qsizetype spoken = speech.spoken().size();
+        const qsizetype plays = fakes.sounds.plays().size();
+        const qsizetype spoken = fakes.speech.spoken().size();
         reach(c.at);
-        const bool chimed = sounds.plays().size() > plays;
+        const bool chimed = fakes.sounds.plays().size() > plays;
         EXPECT_EQ(chimed, c.chimes);
-        if (utcTime(c.at).time().minute() == 0) {
-            EXPECT_EQ(speech.spoken().size() > spoken, c.chimes) << "the spoken hour keeps the quiet hours too";
+        if (utc(c.at).time().minute() == 0) {
+            EXPECT_EQ(fakes.speech.spoken().size() > spoken, c.chimes) << "the spoken hour keeps the quiet hours too";
         }
-        sounds.finishAll(true);
+        fakes.sounds.finishAll(true);
     }
 }
 
@@ -109,8 +109,8 @@ TEST_F(ChimesTest, TheQuartersPlayTheirOwnSounds)
     chimes(u"Chimes: 0 0 0 1 1 1 0"_s);
     load("2024-02-05T10:14:58Z");
     advanceTo("2024-02-05T10:46:00Z");
-    EXPECT_EQ(sounds.playedPaths(), (QStringList{quarterSound, halfSound, threeQuarterSound}));
-    EXPECT_EQ(sounds.plays().at(1).startedAt, utcTime("2024-02-05T10:30:00.020Z"));
+    EXPECT_EQ(fakes.sounds.playedPaths(), (QStringList{quarterSound, halfSound, threeQuarterSound}));
+    EXPECT_EQ(fakes.sounds.plays().at(1).startedAt, utc("2024-02-05T10:30:00.020Z"));
 }
 
 TEST_F(ChimesTest, StrikeModeStrikesTheHoursOfTheTwelveHourClock)
@@ -134,11 +134,11 @@ TEST_F(ChimesTest, StrikeModeStrikesTheHoursOfTheTwelveHourClock)
         chimes(c.settings);
         extra.reset();
         load(c.before);
-        sounds.finishAll(true);
-        const qsizetype before = sounds.plays().size();
+        fakes.sounds.finishAll(true);
+        const qsizetype before = fakes.sounds.plays().size();
         reach(c.at);
         EXPECT_EQ(strikeThrough(), c.strokes);
-        EXPECT_EQ(sounds.plays().size() - before, c.strokes);
+        EXPECT_EQ(fakes.sounds.plays().size() - before, c.strokes);
         EXPECT_EQ(extra->chimeStrokesLeft(), 0);
     }
 }
@@ -148,36 +148,36 @@ TEST_F(ChimesTest, EachStrokeStartsAQuarterSecondAfterThePreviousEnded)
     chimes(u"Chimes: 0 1 1"_s);
     load("2024-02-05T14:59:58Z");
     reach("2024-02-05T15:00:00Z");
-    ASSERT_EQ(sounds.plays().size(), 1);
+    ASSERT_EQ(fakes.sounds.plays().size(), 1);
     advance(1500ms); // the stroke rings for 1.5 s
     const QDateTime ended = clock.now();
-    ASSERT_TRUE(sounds.finish(hourSound, false)) << "a stroke that fails still counts";
+    ASSERT_TRUE(fakes.sounds.finish(hourSound, false)) << "a stroke that fails still counts";
     advance(249ms);
-    EXPECT_EQ(sounds.plays().size(), 1) << "not before the pause";
+    EXPECT_EQ(fakes.sounds.plays().size(), 1) << "not before the pause";
     advance(1ms);
-    ASSERT_EQ(sounds.plays().size(), 2);
-    EXPECT_EQ(sounds.plays().at(1).startedAt, ended.addMSecs(250));
-    sounds.finishAll(true);
+    ASSERT_EQ(fakes.sounds.plays().size(), 2);
+    EXPECT_EQ(fakes.sounds.plays().at(1).startedAt, ended.addMSecs(250));
+    fakes.sounds.finishAll(true);
     advance(250ms);
-    ASSERT_EQ(sounds.plays().size(), 3);
-    sounds.finishAll(true);
+    ASSERT_EQ(fakes.sounds.plays().size(), 3);
+    fakes.sounds.finishAll(true);
     advance(1s);
-    EXPECT_EQ(sounds.plays().size(), 3) << "three at three o'clock";
+    EXPECT_EQ(fakes.sounds.plays().size(), 3) << "three at three o'clock";
 }
 
 TEST_F(ChimesTest, AMissingHourSoundDoesNotStopLaterHours)
 {
     chimes(u"Chimes: 0 1 1"_s);
-    sounds.acceptOnly({}); // the hour sound cannot be read
+    fakes.sounds.acceptOnly({}); // the hour sound cannot be read
     tovana::test::LogCapture log;
     load("2024-02-05T14:59:58Z");
     reach("2024-02-05T15:00:00Z");
-    EXPECT_TRUE(sounds.plays().isEmpty());
-    EXPECT_EQ(sounds.beeps().size(), 1);
+    EXPECT_TRUE(fakes.sounds.plays().isEmpty());
+    EXPECT_EQ(fakes.sounds.beeps().size(), 1);
     EXPECT_TRUE(log.contains(u"no Chime hour sound selected"_s));
     EXPECT_EQ(extra->chimeStrokesLeft(), 0) << "no stroke to count down from";
 
-    sounds.acceptOnly({hourSound}); // the user picked a sound that plays
+    fakes.sounds.acceptOnly({hourSound}); // the user picked a sound that plays
     reach("2024-02-05T16:00:00Z");
     EXPECT_EQ(strikeThrough(), 4);
 }
@@ -187,11 +187,11 @@ TEST_F(ChimesTest, AStrokeThatNeverEndsDoesNotSilenceTheNextHour)
     chimes(u"Chimes: 0 1 1"_s);
     load("2024-02-05T14:59:58Z");
     reach("2024-02-05T15:00:00Z");
-    ASSERT_EQ(sounds.runningPaths(), QStringList{hourSound}) << "and it hangs";
+    ASSERT_EQ(fakes.sounds.runningPaths(), QStringList{hourSound}) << "and it hangs";
     tovana::test::LogCapture log;
     reach("2024-02-05T16:00:00Z");
     EXPECT_TRUE(log.contains(u"the strokes of the last hour never ended; striking anew"_s));
-    EXPECT_TRUE(sounds.plays().at(0).stopped);
+    EXPECT_TRUE(fakes.sounds.plays().at(0).stopped);
     EXPECT_EQ(strikeThrough(), 4);
 }
 
@@ -214,14 +214,14 @@ TEST_F(ChimesTest, TheHourIsSpokenWhileTheFirstStrokePlays)
         chimes(c.settings);
         extra.reset();
         load(c.before);
-        sounds.finishAll(true);
-        const qsizetype spoken = speech.spoken().size();
-        const qsizetype plays = sounds.plays().size();
+        fakes.sounds.finishAll(true);
+        const qsizetype spoken = fakes.speech.spoken().size();
+        const qsizetype plays = fakes.sounds.plays().size();
         reach(c.at);
-        ASSERT_EQ(speech.spoken().size(), spoken + 1);
-        EXPECT_EQ(speech.spoken().last().text, c.spoken);
-        ASSERT_EQ(sounds.plays().size(), plays + 1);
-        EXPECT_EQ(speech.spoken().last().at, sounds.plays().last().startedAt) << "together";
+        ASSERT_EQ(fakes.speech.spoken().size(), spoken + 1);
+        EXPECT_EQ(fakes.speech.spoken().last().text, c.spoken);
+        ASSERT_EQ(fakes.sounds.plays().size(), plays + 1);
+        EXPECT_EQ(fakes.speech.spoken().last().at, fakes.sounds.plays().last().startedAt) << "together";
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(ChimesTest, TheAlarmSoundIsPreviewedWhenChosen)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QString gong = QFileInfo(file).canonicalFilePath();
-    sounds.acceptOnly({gong});
+    fakes.sounds.acceptOnly({gong});
     load("2024-02-05T10:41:13Z");
     QAction* item = nullptr;
     for (QAction* entry : extra->soundsMenu()->actions())
@@ -256,11 +256,11 @@ TEST_F(ChimesTest, TheAlarmSoundIsPreviewedWhenChosen)
             item = entry;
     ASSERT_NE(item, nullptr);
     item->trigger();
-    ASSERT_EQ(sounds.playedPaths(), QStringList{gong});
+    ASSERT_EQ(fakes.sounds.playedPaths(), QStringList{gong});
     item->trigger();
-    EXPECT_TRUE(sounds.plays().at(0).stopped) << "choosing again restarts the preview";
-    EXPECT_EQ(sounds.runningPaths(), QStringList{gong});
-    sounds.finishAll(true);
+    EXPECT_TRUE(fakes.sounds.plays().at(0).stopped) << "choosing again restarts the preview";
+    EXPECT_EQ(fakes.sounds.runningPaths(), QStringList{gong});
+    fakes.sounds.finishAll(true);
     EXPECT_EQ(extra->chimeStrokesLeft(), 0);
 }
 

@@ -1,27 +1,25 @@
 #pragma once
 
+#include "ClockServiceFakes.h"
 #include "TovanaMenu.h"
 
 #include "Environment.h"
 #include "LogCapture.h"
 #include "NotificationRecorder.h"
+#include "TestSupport.h"
 
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
-#include "dialogs/RecordingQuestionPanel.h"
-#include "input/FakeKeyboardState.h"
-#include "menubar/StatusBar.h"
-#include "network/FakeNetworkChangeSource.h"
 #include "notify/DistributedNotificationCenter.h"
-#include "power/FakeSleepWakeSource.h"
+#include "paths/Paths.h"
+#include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
-#include "sound/RecordingSoundService.h"
-#include "sound/RecordingSpeechService.h"
 #include "time/VirtualClock.h"
-#include "workspace/FakeWorkspaceServices.h"
 
-#include <QPointer>
+#include <QDateTime>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -29,16 +27,13 @@
 #include <memory>
 #include <optional>
 
-inline QDateTime utcTime(const char* iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs).toUTC();
-}
-
-// The clock extra on a virtual clock with an in-process centre, fakes of the
-// network, the login manager and the workspace, questions the test answers, a
-// recording sound and speech sink and a status bar of its own. Its bundle does
-// not lie inside the main application, so a due alarm is announced without an
-// alarm window to show it.
+// The clock extra on a virtual clock (in UTC until a test says otherwise)
+// with an in-process notification centre, a private home, a recording
+// desktop and the clock's shared fakes (ClockServiceFakes): a workspace where
+// nothing runs, questions the test answers, recorded sound and speech, a
+// keyboard with nothing held, quiet network and login-manager sources and a
+// status bar of its own. Its bundle does not lie inside the main application,
+// so a due alarm is announced without an alarm window to show it.
 class ClockExtraFixture : public ::testing::Test {
 protected:
     ClockExtraFixture() : centre(tovana::DistributedNotificationCenter::createInProcess()), flushes(*centre, flushName) {}
@@ -46,18 +41,34 @@ protected:
     // The extra goes first: the wake registration is the process's.
     ~ClockExtraFixture() override { extra.reset(); }
 
-    TovanaMenu& load(const char* at)
+    static QString builtBundle() { return QString::fromUtf8(TOVANA_MENU_BUNDLE); }
+
+    // A new extra at `at`, made from the bundle at bundlePath, once the one
+    // before it is gone; every notification it posted while loading has been
+    // delivered when it returns.
+    TovanaMenu& load(const QDateTime& at, const QString& bundlePath = builtBundle())
     {
-        clock.setNow(utcTime(at));
-        const TovanaMenuServices services{clock,    *centre,  desktop, workspace, questions, sounds,
-                                          speech,   keyboard, network, sleep,     statusBar};
-        extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
+        // The sources are the fixture's, so the extra before has let go of
+        // them before the next one starts them.
+        extra.reset();
+        clock.setNow(at);
+        extra = std::make_unique<TovanaMenu>(bundlePath, fakes.with(clock, *centre, desktop));
         flush();
         return *extra;
     }
+    TovanaMenu& load(const char* at) { return load(utc(at)); }
 
     tovana::SettingsDomain& suite() { return tovana::SettingsDomain::named(appTovanaPrefs); }
 
+    // The user's world-clock locations (each a LocationRecord).
+    void writeLocations(const QVariantList& locations)
+    {
+        const QString file = tovana::Paths::map(QStringLiteral("~/Library/Application Support/Tovana Locations"));
+        EXPECT_TRUE(tovana::PropertyList::writeFile(file, locations).ok());
+    }
+
+    // Every notification posted before this has been delivered when it
+    // returns: the centre delivers in posting order.
     void flush()
     {
         const qsizetype before = flushes.count();
@@ -67,7 +78,7 @@ protected:
 
     void advanceTo(const char* at)
     {
-        clock.advanceTo(utcTime(at));
+        clock.advanceTo(utc(at));
         flush();
     }
 
@@ -77,7 +88,14 @@ protected:
         flush();
     }
 
-    void post(const QString& name, const std::optional<QVariantMap>& userInfo = std::nullopt)
+    // Posts name, with a text object or a dictionary, and waits until it has
+    // been delivered.
+    void post(const QString& name, const std::optional<QString>& object = std::nullopt)
+    {
+        ASSERT_TRUE(centre->post(name, object).ok());
+        flush();
+    }
+    void post(const QString& name, const QVariantMap& userInfo)
     {
         ASSERT_TRUE(centre->post(name, std::nullopt, userInfo).ok());
         flush();
@@ -87,18 +105,10 @@ protected:
     tovana::test::ScopedXdgHome home;
     tovana::test::ScopedLocale locale{"C"};
     tovana::test::ScopedDebugLevel debugLevel{0};
-    tovana::FakeKeyboardState keyboard;
     tovana::VirtualClock clock;
     std::unique_ptr<tovana::DistributedNotificationCenter> centre;
     tovana::test::NotificationRecorder flushes;
     tovana::RecordingDesktopServices desktop;
-    tovana::RecordingQuestionPanel questions;
-    tovana::RecordingSoundService sounds{clock};
-    tovana::RecordingSpeechService speech{clock};
-    tovana::FakeWorkspaceServices workspace;
-    tovana::FakeNetworkChangeSource network;
-    tovana::FakeSleepWakeSource sleep;
-    tovana::StatusBar statusBar;
+    ClockServiceFakes fakes{clock};
     std::unique_ptr<TovanaMenu> extra;
 };
-

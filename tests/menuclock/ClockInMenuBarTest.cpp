@@ -116,12 +116,9 @@ protected:
     // most; the last reading either way.
     BarState waitForBar(const std::function<bool(const BarState&)>& shows)
     {
-        const QDeadlineTimer deadline(barChangeMs);
-        BarState state = readBar();
-        while (!shows(state) && !deadline.hasExpired()) {
-            QTest::qWait(100);
-            state = readBar();
-        }
+        BarState state;
+        // The last reading either way; the callers check what it shows.
+        (void)QTest::qWaitFor([&] { return shows(state = readBar()); }, barChangeMs);
         return state;
     }
 
@@ -209,12 +206,8 @@ TEST_F(ClockInMenuBar, APendingAlarmShowsItsStatusItemUntilTheClockGoes)
                              {u"TimerMessages"_s, u"is ready"_s}};
     const auto menus = [&] { return runCommand(server->environment(), {u"--print-menus"_s}).standardOutput; };
     const auto waitFor = [&](const std::function<bool(const QString&)>& holds) {
-        const QDeadlineTimer deadline(barChangeMs);
-        QString text = menus();
-        while (!holds(text) && !deadline.hasExpired()) {
-            QTest::qWait(100);
-            text = menus();
-        }
+        QString text;
+        (void)QTest::qWaitFor([&] { return holds(text = menus()); }, barChangeMs);
         return text;
     };
     EXPECT_FALSE(menus().contains(u"status item"_s));

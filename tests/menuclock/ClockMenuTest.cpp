@@ -1,21 +1,8 @@
-#include "ClockServiceFakes.h"
-#include "TovanaMenu.h"
-
-#include "Environment.h"
-#include "LogCapture.h"
-#include "NotificationRecorder.h"
-#include "TestSupport.h"
+#include "ClockExtraFixture.h"
 
 #include "TovanaNotifications.h"
-#include "TovanaPrefs.h"
 
-#include "desktop/RecordingDesktopServices.h"
 #include "menubar/MenuItemTag.h"
-#include "notify/DistributedNotificationCenter.h"
-#include "paths/Paths.h"
-#include "plist/PropertyList.h"
-#include "settings/SettingsDomain.h"
-#include "time/VirtualClock.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,8 +13,6 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using tovana::SettingsDomain;
@@ -42,42 +27,24 @@ QVariantList location(const QString& city, const QString& country, const QString
 // Evening in UTC is already the next morning in Tokyo, the system zone here.
 const QDateTime evening = QDateTime(QDate(2026, 3, 8), QTime(20, 0), Qt::UTC);
 
-// The clock extra on a virtual clock in Tokyo, with settings, locations and a
-// keyboard of the test's own.
-class ClockMenuTest : public ::testing::Test {
+// The clock extra in Tokyo with the menu options and locations of the test.
+class ClockMenuTest : public ClockExtraFixture {
 protected:
-    ClockMenuTest() : centre(tovana::DistributedNotificationCenter::createInProcess()), flushes(*centre, flushName)
-    {
-    }
-
     TovanaMenu& load(int barFlags, int itemFlags, const QVariantList& locations = {},
-                     const QString& bundlePath = QString::fromUtf8(TOVANA_MENU_BUNDLE))
+                     const QString& bundlePath = builtBundle())
     {
-        const QString file = tovana::Paths::map(u"~/Library/Application Support/Tovana Locations"_s);
-        EXPECT_TRUE(tovana::PropertyList::writeFile(file, locations).ok());
-        SettingsDomain& suite = SettingsDomain::named(appTovanaPrefs);
-        suite.setValue(u"MenuBarOptBits"_s, barFlags);
-        suite.setValue(u"MenuItemOptBits"_s, itemFlags);
-        suite.setValue(u"CustomDate"_s, u"%Y-%m-%d"_s);
-        suite.setValue(u"CustomLocTime"_s, u"%H:%M"_s);
-        suite.setValue(u"WelcomeDisplayed"_s, true);
-        EXPECT_TRUE(suite.synchronise().ok());
+        writeLocations(locations);
+        suite().setValue(u"MenuBarOptBits"_s, barFlags);
+        suite().setValue(u"MenuItemOptBits"_s, itemFlags);
+        suite().setValue(u"CustomDate"_s, u"%Y-%m-%d"_s);
+        suite().setValue(u"CustomLocTime"_s, u"%H:%M"_s);
+        suite().setValue(u"WelcomeDisplayed"_s, true);
+        EXPECT_TRUE(suite().synchronise().ok());
         clock.setSystemTimeZone(QTimeZone("Asia/Tokyo"));
-        clock.setNow(evening);
-        extra = std::make_unique<TovanaMenu>(bundlePath, fakes.with(clock, *centre, desktop));
-        return *extra;
+        return ClockExtraFixture::load(evening, bundlePath);
     }
 
     void open() { emit extra->menu()->aboutToShow(); }
-
-    // Every notification posted before this has been delivered when it
-    // returns: the centre delivers in posting order.
-    void flush()
-    {
-        const qsizetype before = flushes.count();
-        ASSERT_TRUE(centre->post(flushName).ok());
-        ASSERT_TRUE(flushes.waitForCount(before + 1));
-    }
 
     // The main menu from the top, one "tag title" line per item.
     QStringList shown() const
@@ -90,17 +57,7 @@ protected:
 
     QAction* item(int tag) const { return tovana::itemWithTag(extra->menu(), tag); }
 
-    const QString flushName = u"test.flush"_s;
     tovana::test::LogCapture log;
-    tovana::test::ScopedXdgHome home;
-    tovana::test::ScopedLocale locale{"C"};
-    tovana::test::ScopedDebugLevel debugLevel{0};
-    tovana::VirtualClock clock;
-    std::unique_ptr<tovana::DistributedNotificationCenter> centre;
-    tovana::test::NotificationRecorder flushes;
-    tovana::RecordingDesktopServices desktop;
-    ClockServiceFakes fakes{clock};
-    std::unique_ptr<TovanaMenu> extra;
 };
 
 const QString date = u"-99 2026-03-09"_s;
@@ -207,8 +164,7 @@ TEST_F(ClockMenuTest, TheCalendarItemFollowsTheCalendarWindow)
     EXPECT_EQ(extra->calendarState(), 1);
     EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, u"-81 Hide Calendar..."_s, calculator, help}));
 
-    ASSERT_TRUE(centre->post(TovanaCalCloseNotification).ok());
-    flush();
+    post(TovanaCalCloseNotification);
     EXPECT_EQ(extra->calendarState(), 0);
     EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, showCalendar, calculator, help}));
 

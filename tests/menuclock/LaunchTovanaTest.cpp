@@ -22,12 +22,10 @@
 #include "workspace/WorkspaceServices.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QMenu>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -58,17 +56,7 @@ QString mainBundlePath()
 // Runs the event loop until done() holds or the timeout has passed.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
 {
-    const QDeadlineTimer deadline(timeout);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(20ms);
-    if (!done())
-        loop.exec();
-    return done();
+    return QTest::qWaitFor(done, int(timeout.count()));
 }
 
 // The clock extra shipped inside the built main application, on a bus of the

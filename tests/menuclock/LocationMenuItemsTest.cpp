@@ -1,29 +1,18 @@
-#include "ClockServiceFakes.h"
-#include "TovanaMenu.h"
+#include "ClockExtraFixture.h"
 
-#include "Environment.h"
-#include "LogCapture.h"
-#include "TestSupport.h"
+#include "TovanaNotifications.h"
 
-#include "TovanaPrefs.h"
-
-#include "desktop/RecordingDesktopServices.h"
-#include "log/Log.h"
 #include "menubar/MenuItemTag.h"
-#include "notify/DistributedNotificationCenter.h"
-#include "paths/Paths.h"
-#include "plist/PropertyList.h"
-#include "settings/SettingsDomain.h"
-#include "time/VirtualClock.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
 #include <QTimeZone>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 using tovana::SettingsDomain;
@@ -36,25 +25,18 @@ QVariantList location(const QString& city, const QString& state, const QString& 
     return {QString(), city, state, country, zone, 0.0, QString(), QString(), QString(), QString(), shown, false};
 }
 
-// The clock extra on a virtual clock with a locations file of the test's own
-// and a recorder in place of the browser.
-class LocationMenuItemsTest : public ::testing::Test {
+// The clock extra with a locations file of the test's own.
+class LocationMenuItemsTest : public ClockExtraFixture {
 protected:
-    LocationMenuItemsTest() : centre(tovana::DistributedNotificationCenter::createInProcess()) {}
-
     TovanaMenu& load(const QVariantList& locations, int itemFlags, const QDateTime& now)
     {
-        const QString file = tovana::Paths::map(u"~/Library/Application Support/Tovana Locations"_s);
-        EXPECT_TRUE(tovana::PropertyList::writeFile(file, locations).ok());
-        SettingsDomain& suite = SettingsDomain::named(appTovanaPrefs);
-        suite.setValue(u"MenuItemOptBits"_s, itemFlags);
-        suite.setValue(u"CustomLocTime"_s, u"%H:%M %Z"_s);
-        suite.setValue(u"WeatherSearchSite"_s, u"https://weather.example"_s);
-        suite.setValue(u"WelcomeDisplayed"_s, true);
-        EXPECT_TRUE(suite.synchronise().ok());
-        clock.setNow(now);
-        extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), fakes.with(clock, *centre, desktop));
-        return *extra;
+        writeLocations(locations);
+        suite().setValue(u"MenuItemOptBits"_s, itemFlags);
+        suite().setValue(u"CustomLocTime"_s, u"%H:%M %Z"_s);
+        suite().setValue(u"WeatherSearchSite"_s, u"https://weather.example"_s);
+        suite().setValue(u"WelcomeDisplayed"_s, true);
+        EXPECT_TRUE(suite().synchronise().ok());
+        return ClockExtraFixture::load(now);
     }
 
     QList<QAction*> locationItems() const
@@ -73,15 +55,6 @@ protected:
             texts << item->text();
         return texts;
     }
-
-    tovana::test::ScopedXdgHome home;
-    tovana::test::ScopedLocale locale{"C"};
-    tovana::test::ScopedDebugLevel debugLevel{0};
-    tovana::VirtualClock clock;
-    std::unique_ptr<tovana::DistributedNotificationCenter> centre;
-    tovana::RecordingDesktopServices desktop;
-    ClockServiceFakes fakes{clock};
-    std::unique_ptr<TovanaMenu> extra;
 };
 
 const QDateTime beforeSpringChange = QDateTime(QDate(2026, 3, 8), QTime(6, 59), Qt::UTC);
@@ -155,6 +128,73 @@ TEST_F(LocationMenuItemsTest, ATooWideTitleIsDrawnSmallerButNeverBelowTheLowerBo
     EXPECT_LE(item.icon().availableSizes().value(0).width(), 603 * 2);
     EXPECT_EQ(extra->_updateLocImage(QString(5000, u'W'), &item, 14, blue), 6);
     EXPECT_EQ(extra->_updateLocImage(u"Paris"_s, &item, 300, blue) < 300, true) << "too high shrinks too";
+}
+
+// The opening shows the rows of the last opening while nothing they show
+// changed: the same items with the same images, none drawn again.
+TEST_F(LocationMenuItemsTest, OpeningAgainWithinTheMinuteKeepsEveryRowAndItsImage)
+{
+    load({location(u"New York"_s, u"NY"_s, u"USA"_s, u"America/New_York"_s),
+          location(u"Mumbai"_s, {}, u"India"_s, u"Asia/Kolkata"_s)},
+         0x91, beforeSpringChange);
+    emit extra->menu()->aboutToShow();
+    const QList<QAction*> first = locationItems();
+    ASSERT_EQ(first.size(), 2);
+    const qint64 image = first.at(1)->icon().cacheKey();
+
+    clock.advance(std::chrono::seconds(30));
+    emit extra->menu()->aboutToShow();
+    EXPECT_EQ(locationItems(), first);
+    EXPECT_EQ(first.at(1)->icon().cacheKey(), image) << "nothing changed, nothing drawn";
+
+    clock.advance(std::chrono::seconds(31));
+    emit extra->menu()->aboutToShow();
+    EXPECT_EQ(locationItems(), first) << "the same rows";
+    EXPECT_EQ(titles(), (QStringList{u"03:00 EDT  New York, USA"_s, u"12:30 IST  Mumbai, India"_s}));
+    EXPECT_NE(first.at(1)->icon().cacheKey(), image) << "a new minute, a new image";
+
+    // The locations file changes: the rows follow the new list.
+    writeLocations(QVariantList{QVariant(location(u"Paris"_s, {}, u"France"_s, u"Europe/Paris"_s))});
+    post(TovanaLocationChangeNotification);
+    emit extra->menu()->aboutToShow();
+    EXPECT_EQ(titles(), QStringList{u"08:00 CET  Paris, France"_s});
+    EXPECT_EQ(locationItems().first()->toolTip(), u"Europe/Paris"_s);
+}
+
+TEST_F(LocationMenuItemsTest, ARowBelowATooWideTitleStartsFromItsSmallerSize)
+{
+    const QVariantList paris{QVariant(location(u"Paris"_s, {}, u"France"_s, u"Europe/Paris"_s))};
+    load(paris, 0x1, beforeSpringChange);
+    extra->UpdateLocMenuItems();
+    const QSize alone = locationItems().value(0)->icon().availableSizes().value(0);
+
+    load({location(QString(80, u'W'), {}, u"X"_s, u"Europe/Paris"_s), paris.first()}, 0x1, beforeSpringChange);
+    extra->UpdateLocMenuItems();
+    ASSERT_EQ(locationItems().size(), 2);
+    const QSize below = locationItems().at(1)->icon().availableSizes().value(0);
+    EXPECT_LT(below.height(), alone.height());
+    EXPECT_LT(below.width(), alone.width());
+}
+
+// A row's image is drawn when it is first shown; until then it claims the
+// room the image will take, so the menu does not change its layout.
+TEST_F(LocationMenuItemsTest, ARowTakesTheSameRoomBeforeAndAfterItsImageIsDrawn)
+{
+    load(QVariantList{QVariant(location(u"Kathmandu"_s, {}, u"Nepal"_s, u"Asia/Kathmandu"_s))}, 0x91, beforeSpringChange);
+    extra->UpdateLocMenuItems();
+    auto* row = qobject_cast<QWidgetAction*>(locationItems().value(0));
+    ASSERT_NE(row, nullptr);
+    QWidget* label = row->defaultWidget();
+    const QSize claimed = label->sizeHint();
+    const QImage shown = label->grab().toImage();
+    EXPECT_EQ(label->sizeHint(), claimed);
+    EXPECT_EQ(label->minimumSizeHint(), claimed);
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ink += qBlue(shown.pixel(x, y)) > 128 && qRed(shown.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 20) << "the title is drawn in blue";
+    EXPECT_EQ(label->accessibleName(), row->text());
 }
 
 } // namespace

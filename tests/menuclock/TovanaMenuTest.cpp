@@ -1,23 +1,13 @@
-#include "ClockServiceFakes.h"
+#include "ClockExtraFixture.h"
 #include "MenuBarFlags.h"
-#include "TovanaMenu.h"
 #include "TovanaMenuView.h"
-
-#include "Environment.h"
-#include "LogCapture.h"
-#include "NotificationRecorder.h"
-#include "TestSupport.h"
 
 #include "ColourString.h"
 #include "TovanaNotifications.h"
-#include "TovanaPrefs.h"
 
-#include "desktop/RecordingDesktopServices.h"
 #include "log/Log.h"
-#include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
-#include "settings/SettingsDomain.h"
-#include "time/VirtualClock.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,68 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using tovana::DistributedNotificationCenter;
-using tovana::SettingsDomain;
 
 namespace {
 
-
-// A clock extra on a virtual clock (in UTC until a test says otherwise), an
-// in-process notification centre, a private home and a keyboard with nothing
-// held.
-class TovanaMenuTest : public ::testing::Test {
+class TovanaMenuTest : public ClockExtraFixture {
 protected:
-    TovanaMenuTest() : centre(DistributedNotificationCenter::createInProcess()), flushes(*centre, flushName) {}
-
-    TovanaMenu& load(const char* at)
-    {
-        clock.setNow(utc(at));
-        extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE),
-                                             fakes.with(clock, *centre, desktop));
-        flush();
-        return *extra;
-    }
-
-    SettingsDomain& suite() { return SettingsDomain::named(appTovanaPrefs); }
-
-    // Every notification posted before this has been delivered when it returns:
-    // the centre delivers in posting order.
-    void flush()
-    {
-        const qsizetype before = flushes.count();
-        ASSERT_TRUE(centre->post(flushName).ok());
-        ASSERT_TRUE(flushes.waitForCount(before + 1));
-    }
-
-    void post(const QString& name, const std::optional<QString>& object = std::nullopt)
-    {
-        ASSERT_TRUE(centre->post(name, object).ok());
-        flush();
-    }
-
-    void advanceTo(const char* at)
-    {
-        clock.advanceTo(utc(at));
-        flush();
-    }
-
     qint64 imageKey() const { return extra->image().cacheKey(); }
     QString spoken() const { return extra->accessibleName(); }
-
-    const QString flushName = u"test.flush"_s;
-    tovana::test::ScopedXdgHome home;
-    tovana::test::ScopedLocale locale{"C"};
-    tovana::test::ScopedDebugLevel debugLevel{0};
-    tovana::VirtualClock clock;
-    std::unique_ptr<DistributedNotificationCenter> centre;
-    tovana::test::NotificationRecorder flushes;
-    tovana::RecordingDesktopServices desktop;
-    ClockServiceFakes fakes{clock};
-    std::unique_ptr<TovanaMenu> extra;
 };
 
 TEST_F(TovanaMenuTest, LoadsTheMenuBarOptionsFromTheNotificationsObjectOrTheSettings)
@@ -328,8 +266,7 @@ TEST_F(TovanaMenuTest, WithoutItsDialTheClockShowsAQuestionMark)
     ASSERT_TRUE(QDir().mkpath(contents + u"/Resources"_s));
     QFile::copy(QString::fromUtf8(TOVANA_MENU_BUNDLE) + u"/Contents/Info.plist"_s, contents + u"/Info.plist"_s);
     suite().setValue(u"MenuBarOptBits"_s, MenuBarFlags::AnalogIcon);
-    clock.setNow(utc("2024-02-05T10:41:13Z"));
-    TovanaMenu bare(bundles.path() + u"/TovanaMenu.menu"_s, fakes.with(clock, *centre, desktop));
+    TovanaMenu& bare = load(utc("2024-02-05T10:41:13Z"), bundles.path() + u"/TovanaMenu.menu"_s);
     EXPECT_EQ(bare.title(), u"?"_s);
     EXPECT_TRUE(bare.image().isNull());
     clock.advance(1s);
@@ -407,6 +344,27 @@ TEST_F(TovanaMenuTest, RunsTheStartUpActionsOnceTwoSecondsAfterLoading)
         advanceTo("2024-02-05T10:41:30.000Z");
         EXPECT_EQ(startUpLines(), c.lines) << "only once";
     }
+}
+
+TEST_F(TovanaMenuTest, TheStartUpActionsSeeWhatTheMainApplicationWroteAfterLoading)
+{
+    // On the first run the main application opens its preferences and marks
+    // the welcome shown while the clock waits its two seconds; the clock must
+    // not ask for the preferences a second time.
+    for (const QString& key : suite().keys())
+        suite().remove(key);
+    suite().synchronise();
+    tovana::test::LogCapture log;
+    load("2024-02-05T10:41:13Z");
+    {
+        tovana::SettingsStore mainApplication(tovana::Paths::userPreferences(), clock);
+        tovana::SettingsDomain& written = mainApplication.domain(appTovanaPrefs);
+        written.setValue(u"WelcomeDisplayed"_s, true);
+        ASSERT_TRUE(written.synchronise().ok());
+    }
+    advanceTo("2024-02-05T10:41:15.000Z");
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.startsWith(u"Not launching Tovana 2 for \"com.norvane.Tovana2\""_s)) << line.toStdString();
 }
 
 TEST_F(TovanaMenuTest, UnloadingStopsTheTickAndEveryObservation)

@@ -231,6 +231,42 @@ TEST(CalendarFormat, DoesNotDependOnTheMachinesZoneOrCLocale)
     EXPECT_EQ(CalendarFormat::describeInstant(tuesday, newYork, u"%A %1d. %B"), u"Dienstag 5. März"_s);
 }
 
+TEST(CalendarFormat, AMomentIsTheFinestUnitTheFormatShows)
+{
+    // Two instants of one moment must give the same text, in a zone with an
+    // offset of minutes too: the clock formats a text once a moment.
+    const QTimeZone kathmandu = zone("Asia/Kathmandu");
+    const QDateTime early = QDateTime(QDate(2026, 1, 15), QTime(12, 0, 1, 250), Qt::UTC);
+    const struct {
+        const char* format;
+        const char* later; // another instant of the same moment, hh:mm:ss.zzz UTC
+        const char* next;  // the first instant of the next moment
+    } cases[] = {
+        {"%a %H:%M %z", "12:00:59.999", "12:01:00.000"},
+        {"%H:%M %Z", "12:00:59.999", "12:01:00.000"},
+        {"%H:%M:%S", "12:00:01.999", "12:00:02.000"},
+        {"%H:%1S", "12:00:01.999", "12:00:02.000"},
+        {"%X", "12:00:01.999", "12:00:02.000"},
+        {"%c", "12:00:01.999", "12:00:02.000"},
+        {"%H:%M:%S.%F", "12:00:01.250", "12:00:01.251"},
+        {"%1F", "12:00:01.250", "12:00:01.251"},
+        {"%%S %%F: literal", "12:00:59.999", "12:01:00.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString format = QString::fromLatin1(c.format);
+        const auto at = [&](const char* time) {
+            return QDateTime(early.date(), QTime::fromString(QString::fromLatin1(time), u"hh:mm:ss.zzz"_s), Qt::UTC);
+        };
+        EXPECT_EQ(CalendarFormat::momentOf(format, early), CalendarFormat::momentOf(format, at(c.later)));
+        EXPECT_EQ(CalendarFormat::describeInstant(early, kathmandu, format, english),
+                  CalendarFormat::describeInstant(at(c.later), kathmandu, format, english));
+        EXPECT_LT(CalendarFormat::momentOf(format, at(c.later)), CalendarFormat::momentOf(format, at(c.next)));
+    }
+    const QDateTime beforeEpoch = QDateTime(QDate(1969, 12, 31), QTime(23, 59, 30), Qt::UTC);
+    EXPECT_EQ(CalendarFormat::momentOf(u"%H:%M"_s, beforeEpoch), -60'000) << "rounded down, not toward zero";
+}
+
 TEST(CalendarFormat, PutsTheAbbreviationInPlaceOfZoneCodes)
 {
     using Occurrence = CalendarFormat::Occurrence;

@@ -73,6 +73,33 @@ TEST_F(HttpClientTest, HandsOverStatusHeadersAndBody)
     EXPECT_EQ(responder.requests().first().target, "/quotes.csv?s=IBM");
 }
 
+// A redirect is followed unless the request asks to see it; then it is the
+// reply, with its status and where it points.
+TEST_F(HttpClientTest, FollowsARedirectUnlessTheRequestAsksForIt)
+{
+    HttpResponder::Reply moved = HttpResponder::Reply::withStatus(302, "<html>Moved</html>");
+    moved.headers.append(std::pair<QByteArray, QByteArray>("Location", "/there"));
+    responder.setReply(u"/here"_s, moved);
+    responder.setReply(u"/there"_s, HttpResponder::Reply::ok("arrived"));
+
+    const auto followed = fetch(responder.url(u"/here"_s));
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(followed->error, HttpReply::Error::None) << followed->reason.toStdString();
+    EXPECT_EQ(followed->status, 200);
+    EXPECT_EQ(followed->body, "arrived");
+
+    std::optional<HttpReply> seen;
+    HttpRequest request{responder.url(u"/here"_s)};
+    request.followRedirects = false;
+    client.get(request, &context, [&](const HttpReply& reply) { seen = reply; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }, patience));
+    EXPECT_EQ(seen->error, HttpReply::Error::None) << seen->reason.toStdString();
+    EXPECT_EQ(seen->status, 302);
+    EXPECT_EQ(seen->header("Location"), "/there");
+    EXPECT_EQ(seen->body, "<html>Moved</html>");
+    EXPECT_EQ(responder.requests().size(), 3) << "the redirect was not followed the second time";
+}
+
 // Every way a reply can go wrong ends in one answer that says which, within
 // the request's limits: a stalled or flooding server never holds the caller.
 TEST_F(HttpClientTest, EndsEveryReplyWithinItsLimits)

@@ -117,6 +117,18 @@ TEST(KeyCodeTable, GivesEveryCodeAKeyOfItsOwn)
     EXPECT_GE(seen.size(), 26 + 10 + 11 + 20 + 4);
 }
 
+TEST(KeyCodeTable, FindsTheCodeOfEachKeySymbolItNames)
+{
+    for (quint16 code = 0; code < 0x80; ++code)
+        if (const auto symbol = tovana::keySymbolForKeyCode(code)) {
+            SCOPED_TRACE(code);
+            EXPECT_EQ(tovana::keyCodeForKeySymbol(*symbol), code);
+        }
+    // Capitals and shifted symbols are not keys of their own.
+    for (const quint32 symbol : {quint32(XKB_KEY_C), quint32(XKB_KEY_exclam), quint32(XKB_KEY_adiaeresis)})
+        EXPECT_FALSE(tovana::keyCodeForKeySymbol(symbol).has_value()) << symbol;
+}
+
 TEST(KeyCodeTable, MapsTheStoredModifiersToX11Ones)
 {
     const struct {

@@ -2,8 +2,8 @@
 
 #include "time/VirtualClock.h"
 
+#include "HttpResponder.h"
 #include "LogCapture.h"
-#include "LoopbackResponder.h"
 #include "TestSupport.h"
 #include "WebDavServer.h"
 
@@ -19,7 +19,9 @@
 using namespace Qt::StringLiterals;
 using tovana::StorageError;
 using tovana::StorageStatus;
-using tovana::test::LoopbackResponder;
+using tovana::test::HttpResponder;
+using Reply = HttpResponder::Reply;
+using Request = HttpResponder::Request;
 
 namespace {
 
@@ -191,16 +193,17 @@ TEST(WebDavStorage, RefusesAccountsThatWouldSendThePasswordUnsafely)
 
 TEST(WebDavStorage, ReadsTheQuotaAndTellsAFullAccount)
 {
-    LoopbackResponder responder([](const LoopbackResponder::Request& request) {
+    HttpResponder responder;
+    responder.setHandler([](const Request& request) {
         if (request.method == "PROPFIND")
-            return LoopbackResponder::multistatus(u"/"_s, "<D:quota-available-bytes>5242880</D:quota-available-bytes>"
-                                                          "<D:quota-used-bytes>5242880</D:quota-used-bytes>");
-        return LoopbackResponder::Response{507, "Insufficient Storage"};
+            return Reply::multistatus(u"/"_s, "<D:quota-available-bytes>5242880</D:quota-available-bytes>"
+                                              "<D:quota-used-bytes>5242880</D:quota-used-bytes>");
+        return Reply::empty(507);
     });
-    ASSERT_TRUE(responder.ok());
+    ASSERT_TRUE(responder.isListening());
     tovana::VirtualClock clock;
     tovana::WebDavStorage storage(clock);
-    storage.setAccount({responder.address(), user, password});
+    storage.setAccount({responder.url(u"/"_s), user, password});
     Waiter wait;
     tovana::StorageQuota quota;
     const StorageStatus read = wait.status([&](QObject* context, auto done) {
@@ -214,7 +217,7 @@ TEST(WebDavStorage, ReadsTheQuotaAndTellsAFullAccount)
     EXPECT_EQ(quota.available, 5 * 1048576);
     ASSERT_EQ(responder.requests().size(), 1);
     EXPECT_TRUE(responder.requests().at(0).body.contains("quota-available-bytes"));
-    EXPECT_EQ(responder.requests().at(0).headers.value("depth"), "0");
+    EXPECT_EQ(responder.requests().at(0).header("Depth"), "0");
 
     const StorageStatus full = put(storage, wait, u"/file"_s, "bytes");
     EXPECT_EQ(full.error, StorageError::InsufficientStorage);
@@ -225,16 +228,13 @@ TEST(WebDavStorage, ReadsTheQuotaAndTellsAFullAccount)
 // limit has passed on the storage's clock, and not before.
 TEST(WebDavStorage, FailsAStalledRequestWhenTheStallLimitIsUp)
 {
-    LoopbackResponder responder([](const LoopbackResponder::Request&) {
-        LoopbackResponder::Response stall;
-        stall.stall = true;
-        return stall;
-    });
-    ASSERT_TRUE(responder.ok());
+    HttpResponder responder;
+    responder.setHandler([](const Request&) { return Reply::sent(Reply::Delivery::Stall); });
+    ASSERT_TRUE(responder.isListening());
     tovana::VirtualClock clock;
     tovana::WebDavStorage storage(clock);
     storage.setStallLimit(std::chrono::seconds(30));
-    storage.setAccount({responder.address(), user, password});
+    storage.setAccount({responder.url(u"/"_s), user, password});
     QObject context;
     for (const bool upload : {false, true}) {
         SCOPED_TRACE(upload ? "PUT" : "GET");
@@ -256,16 +256,19 @@ TEST(WebDavStorage, FailsAStalledRequestWhenTheStallLimitIsUp)
 
 TEST(WebDavStorage, AbandonsRepliesTooLargeAndNeverFollowsRedirects)
 {
-    LoopbackResponder responder([](const LoopbackResponder::Request& request) {
-        if (request.path == u"/large"_s)
-            return LoopbackResponder::Response{200, "OK", {}, QByteArray(5000, 'x')};
-        return LoopbackResponder::Response{301, "Moved", {{"Location", "http://attacker.example/steal"}}, {}};
+    HttpResponder responder;
+    responder.setHandler([](const Request& request) {
+        if (request.path() == u"/large"_s)
+            return Reply::ok(QByteArray(5000, 'x'));
+        Reply moved = Reply::empty(301);
+        moved.headers = {{"Location", "http://attacker.example/steal"}};
+        return moved;
     });
-    ASSERT_TRUE(responder.ok());
+    ASSERT_TRUE(responder.isListening());
     tovana::VirtualClock clock;
     tovana::WebDavStorage storage(clock);
     storage.setReplyLimit(1000);
-    storage.setAccount({responder.address(), user, password});
+    storage.setAccount({responder.url(u"/"_s), user, password});
     Waiter wait;
     EXPECT_EQ(get(storage, wait, u"/large"_s).first.error, StorageError::BadReply);
     const StorageStatus redirected = get(storage, wait, u"/moved"_s).first;
@@ -279,38 +282,34 @@ TEST(WebDavStorage, AbandonsRepliesTooLargeAndNeverFollowsRedirects)
 TEST(WebDavStorage, KeepsThePasswordOutOfAddressesAndLogs)
 {
     tovana::test::LogCapture log;
-    LoopbackResponder responder([](const LoopbackResponder::Request&) {
-        return LoopbackResponder::Response{401, "Unauthorized"};
-    });
-    ASSERT_TRUE(responder.ok());
+    HttpResponder responder;
+    responder.setHandler([](const Request&) { return Reply::empty(401); });
+    ASSERT_TRUE(responder.isListening());
     tovana::VirtualClock clock;
     tovana::WebDavStorage storage(clock);
-    storage.setAccount({responder.address(), user, password});
+    storage.setAccount({responder.url(u"/"_s), user, password});
     Waiter wait;
     const StorageStatus refused = get(storage, wait, u"/Tovana Stocks"_s).first;
     EXPECT_EQ(refused.error, StorageError::InvalidCredentials);
     EXPECT_FALSE(refused.message.contains(password));
     ASSERT_EQ(responder.requests().size(), 1);
-    const LoopbackResponder::Request& request = responder.requests().at(0);
-    EXPECT_EQ(request.path, u"/Tovana Stocks"_s);
-    EXPECT_EQ(request.headers.value("authorization"), "Basic " + (user + u':' + password).toUtf8().toBase64());
+    const Request& request = responder.requests().at(0);
+    EXPECT_EQ(request.path(), u"/Tovana Stocks"_s);
+    EXPECT_EQ(request.header("Authorization"), "Basic " + (user + u':' + password).toUtf8().toBase64());
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(password)) << line.toStdString();
 }
 
 TEST(WebDavStorage, AnswersNothingOnceTheContextOrTheStorageIsGone)
 {
-    LoopbackResponder responder([](const LoopbackResponder::Request&) {
-        LoopbackResponder::Response stall;
-        stall.stall = true;
-        return stall;
-    });
-    ASSERT_TRUE(responder.ok());
+    HttpResponder responder;
+    responder.setHandler([](const Request&) { return Reply::sent(Reply::Delivery::Stall); });
+    ASSERT_TRUE(responder.isListening());
     tovana::VirtualClock clock;
     bool answered = false;
     {
         tovana::WebDavStorage storage(clock);
-        storage.setAccount({responder.address(), user, password});
+        storage.setAccount({responder.url(u"/"_s), user, password});
         {
             QObject context;
             storage.get(u"/a"_s, &context, [&](const StorageStatus&, const QByteArray&) { answered = true; });

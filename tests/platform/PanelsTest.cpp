@@ -8,6 +8,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,38 @@ TEST(FontPanel, ChoicesGoToThePaneThatBroughtItUpLast)
 
     panel.orderOut();
     EXPECT_FALSE(panel.window()->isVisible());
+}
+
+// A stored font whose family is not installed is shown as the font it is
+// drawn with, not as the panel's own default; it stays the selection as it
+// was handed in.
+TEST(FontPanel, AFamilyThatIsNotInstalledShowsAsTheFontItIsDrawnWith)
+{
+    const struct {
+        const char* label;
+        bool openFirst;
+    } cases[] = {{"put in before the panel is made", false}, {"put in while it is up", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        tovana::FontPanel panel;
+        QObject pane;
+        QList<QFont> told;
+        const QFont missing(u"NoSuchFamilyAnywhere"_s, 17);
+        const QString drawnFamily = QFontInfo(missing).family();
+        ASSERT_NE(drawnFamily, missing.family());
+        if (c.openFirst)
+            panel.orderFront(&pane, [&](const QFont& font) { told << font; });
+        panel.setPanelFont(missing);
+        if (!c.openFirst)
+            panel.orderFront(&pane, [&](const QFont& font) { told << font; });
+        const QFont shown = qobject_cast<QFontDialog*>(panel.window())->currentFont();
+        EXPECT_EQ(shown.family(), drawnFamily);
+        EXPECT_EQ(QFontInfo(shown).style(), QFontInfo(missing).style());
+        EXPECT_EQ(QFontInfo(shown).weight(), QFontInfo(missing).weight());
+        EXPECT_EQ(shown.pointSize(), 17);
+        EXPECT_EQ(panel.panelFont().family(), missing.family());
+        EXPECT_TRUE(told.isEmpty());
+    }
 }
 
 } // namespace

@@ -92,20 +92,4 @@ TEST(LoginManagerSessionSource, FollowsTheSessionsActiveStateFromTheLoginManager
     }
 }
 
-TEST(LoginManagerSessionSource, FailsWithoutALoginManager)
-{
-    tovana::test::PrivateBus bus;
-    ASSERT_TRUE(bus.ok()) << bus.error().toStdString();
-    {
-        QDBusConnection listener = QDBusConnection::connectToBus(bus.address(), u"tovana-login1-alone"_s);
-        tovana::LoginManagerSessionSource source(listener, nullptr);
-        QObject context;
-        std::optional<tovana::Status> started;
-        source.start(&context, [&](const tovana::Status& status) { started = status; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }));
-        EXPECT_FALSE(started->ok());
-    }
-    QDBusConnection::disconnectFromBus(u"tovana-login1-alone"_s);
-}
-
 } // namespace

@@ -92,6 +92,7 @@ TEST_F(StoredFileTest, ReadsRegularFilesOnlyAndNeverBlocks)
         EXPECT_EQ(StoredFile::readHead(where, 4).ok(), c.state == State::Good);
     }
     EXPECT_EQ(StoredFile::read(path(u"link"_s)).bytes, QByteArray("contents"));
+    EXPECT_EQ(StoredFile::read(QString()).state, State::Missing) << "no path names nothing";
     EXPECT_EQ(*StoredFile::readHead(path(u"file"_s), 4), QByteArray("cont"));
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -288,6 +289,36 @@ TEST_F(VirtualTimers, BadInputNeverHangsOrFires)
     EXPECT_EQ(clock.now(), utc(2023, 12, 31, 23, 59, 58, 3));
 }
 
+// What a count-down measures with: the time that passed, asleep or not,
+// whatever the wall clock was set to meanwhile.
+TEST_F(VirtualTimers, MonotonicTimeCountsPassedAndSleptTimeButNoWallClockChange)
+{
+    const std::chrono::milliseconds start = clock.monotonicNow();
+    std::chrono::milliseconds inHandler{};
+    Timer alarm(clock, 1500ms, Timer::Repeat::Once);
+    QObject::connect(&alarm, &Timer::fired, &owner, [&] { inHandler = clock.monotonicNow() - start; });
+
+    clock.advance(2s);
+    EXPECT_EQ(inHandler, 1500ms) << "inside a handler it reads the timer's fire date";
+    EXPECT_EQ(clock.monotonicNow() - start, 2s);
+
+    QSignalSpy jumped(&clock, &VirtualClock::wallClockJumped);
+    clock.simulateJump(1h);
+    clock.simulateJump(-3h);
+    clock.setNow(utc(2030, 6, 1, 12, 0, 0));
+    EXPECT_EQ(clock.monotonicNow() - start, 2s) << "setting the wall clock moves nothing that was measured";
+
+    clock.simulateSleep(8h);
+    EXPECT_EQ(clock.monotonicNow() - start, 8h + 2s);
+    EXPECT_EQ(clock.now(), utc(2030, 6, 1, 20, 0, 0));
+    ASSERT_EQ(jumped.count(), 3) << "a wake is a jump of the wall clock to the timers";
+    EXPECT_EQ(jumped.at(2).at(0).toLongLong(), qint64(8 * 3600 * 1000));
+
+    clock.advanceTo(utc(2030, 6, 1, 20, 0, 30));
+    clock.simulateSleep(-1s);
+    EXPECT_EQ(clock.monotonicNow() - start, 8h + 32s);
+}
+
 TEST(VirtualClock, TimersOutlivingTheirClockAreInvalid)
 {
     auto clock = std::make_unique<VirtualClock>();
@@ -341,6 +372,23 @@ TEST(SystemClockTimer, RepeatingTimerStaysOnItsGridAndStopsFromItsHandler)
         EXPECT_EQ((fireDate - first) % interval, 0);
         previous = fireDate;
     }
+}
+
+TEST(SystemClock, MonotonicTimeIsTheBootClockThatCountsSuspend)
+{
+    const auto bootTime = [] {
+        timespec reading = {};
+        clock_gettime(CLOCK_BOOTTIME, &reading);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(reading.tv_sec)
+                                                                     + std::chrono::nanoseconds(reading.tv_nsec));
+    };
+    const tovana::SystemClock& clock = tovana::SystemClock::system();
+    const std::chrono::milliseconds before = bootTime();
+    const std::chrono::milliseconds reading = clock.monotonicNow();
+    const std::chrono::milliseconds after = bootTime();
+    EXPECT_LE(before, reading);
+    EXPECT_LE(reading, after);
+    EXPECT_LE(reading, clock.monotonicNow());
 }
 
 TEST(SystemClockTimer, NoticesAChangedTimeZone)

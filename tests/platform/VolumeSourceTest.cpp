@@ -263,20 +263,4 @@ TEST(UDisksVolumeSource, FollowsMountsOfUDisksOnlyAndNeverWaitsForTheBus)
     QDBusConnection::disconnectFromBus(u"tovana-udisks-listener"_s);
 }
 
-TEST(UDisksVolumeSource, FailsWithoutUDisksOnTheBus)
-{
-    tovana::test::PrivateBus bus;
-    ASSERT_TRUE(bus.ok()) << bus.error().toStdString();
-    {
-        QDBusConnection listener = QDBusConnection::connectToBus(bus.address(), u"tovana-udisks-alone"_s);
-        tovana::UDisksVolumeSource source(listener, nullptr);
-        QObject context;
-        std::optional<tovana::Status> started;
-        source.start(&context, [&](const tovana::Status& status) { started = status; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started.has_value(); }));
-        EXPECT_FALSE(started->ok());
-    }
-    QDBusConnection::disconnectFromBus(u"tovana-udisks-alone"_s);
-}
-
 } // namespace

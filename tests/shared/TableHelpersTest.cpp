@@ -385,7 +385,8 @@ TEST(RowOrder, DictionaryRowsOrderStrictlyAndWeakly)
 // Sorted once and sorted again the rows stand the same, and whatever order
 // they started in they end in one order, but for rows that compare the same
 // ("a" and "A"), which keep theirs. Sorting with an order that is not a strict
-// weak one is undefined behaviour; the address sanitizer build runs this too.
+// weak one is undefined behaviour: shared_row_order_sanitized_tests runs this
+// under the address and undefined-behaviour sanitizers too.
 TEST(RowOrder, AMixedColumnSortsToOneOrderWhateverItStartedFrom)
 {
     QList<QVariantMap> forwards;

@@ -112,14 +112,29 @@ TEST_F(SupportFolders, ThemesListNamesTheEntriesAndPicturesListGoesDeep)
     EXPECT_EQ(pictures, (QStringList{u"Nature"_s, u"Nature/Trees"_s, u"Nature/Trees/oak.jpg"_s, u"sky.png"_s}));
 }
 
-TEST_F(SupportFolders, ShowingTheThemeFolderMakesItAndOpensIt)
+// The user's theme folder lies under the data home, which may not exist yet
+// on a new account: every level of it is made.
+TEST_F(SupportFolders, ShowingAThemeFolderMakesItAndOpensIt)
 {
-    tovana::RecordingDesktopServices desktop;
-    kelPaths::kelShowSystemTovanaThemeFolder(desktop);
-    EXPECT_TRUE(QFileInfo(maker() + u"/Themes"_s).isDir());
-    ASSERT_EQ(desktop.requests().size(), 1);
-    EXPECT_EQ(desktop.requests().at(0), (tovana::RecordingDesktopServices::Request{
-                                            tovana::RecordingDesktopServices::Kind::Open, maker() + u"/Themes"_s}));
+    EXPECT_EQ(kelPaths::userThemesFolder(), home.dataHome() + u"/Norvane Works/Themes"_s);
+    EXPECT_EQ(kelPaths::machineThemesFolder(), maker() + u"/Themes"_s);
+    const struct {
+        const char* name;
+        void (*show)(tovana::DesktopServices&);
+        QString folder;
+    } cases[] = {
+        {"the machine's", &kelPaths::kelShowSystemTovanaThemeFolder, maker() + u"/Themes"_s},
+        {"the user's", &kelPaths::kelShowUserTovanaThemeFolder, home.dataHome() + u"/Norvane Works/Themes"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tovana::RecordingDesktopServices desktop;
+        c.show(desktop);
+        EXPECT_TRUE(QFileInfo(c.folder).isDir());
+        ASSERT_EQ(desktop.requests().size(), 1);
+        EXPECT_EQ(desktop.requests().at(0), (tovana::RecordingDesktopServices::Request{
+                                                tovana::RecordingDesktopServices::Kind::Open, c.folder}));
+    }
 }
 
 } // namespace

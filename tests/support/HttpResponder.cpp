@@ -17,6 +17,7 @@ namespace tovana::test {
 namespace {
 
 constexpr qsizetype largestRequestHead = 64 * 1024;
+constexpr qsizetype largestRequestBody = 64 * 1024 * 1024;
 constexpr qsizetype endlessChunk = 64 * 1024;
 constexpr qint64 endlessBacklog = 256 * 1024;
 
@@ -24,14 +25,19 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 201: return "Created";
     case 204: return "No Content";
+    case 207: return "Multi-Status";
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
+    case 507: return "Insufficient Storage";
     default: return "Status";
     }
 }
@@ -82,9 +88,31 @@ HttpResponder::Reply HttpResponder::Reply::withStatus(int status, const QByteArr
     return reply;
 }
 
+HttpResponder::Reply HttpResponder::Reply::empty(int status)
+{
+    Reply reply;
+    reply.status = status;
+    return reply;
+}
+
+HttpResponder::Reply HttpResponder::Reply::multistatus(const QString& path, const QByteArray& properties)
+{
+    return withStatus(207,
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>"
+                          + QUrl::toPercentEncoding(path, "/") + "</D:href><D:propstat><D:prop>" + properties
+                          + "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>\n",
+                      "application/xml; charset=utf-8");
+}
+
 QByteArray HttpResponder::Request::header(const QByteArray& name) const
 {
     return headerOf(headers, name);
+}
+
+QString HttpResponder::Request::path() const
+{
+    const qsizetype query = target.indexOf('?');
+    return QUrl::fromPercentEncoding(query < 0 ? target : target.left(query));
 }
 
 HttpResponder::HttpResponder() : m_server(new QTcpServer(this))
@@ -136,6 +164,11 @@ void HttpResponder::setReply(const QString& path, const Reply& reply)
     m_replies.insert(path, reply);
 }
 
+void HttpResponder::setHandler(Handler handler)
+{
+    m_handler = std::move(handler);
+}
+
 int HttpResponder::openConnections() const
 {
     int open = 0;
@@ -167,7 +200,6 @@ void HttpResponder::readRequest(Connection& connection)
             connection.socket->abort();
         return;
     }
-    connection.answered = true;
     const QList<QByteArray> lines = connection.received.left(end).split('\n');
     Request request;
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
@@ -179,14 +211,31 @@ void HttpResponder::readRequest(Connection& connection)
         if (colon > 0)
             request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
+    // Answering before the body is in would close the connection on bytes
+    // still unread, and the client would see its connection reset instead
+    // of the reply.
+    const qsizetype length = request.header("Content-Length").toLongLong();
+    if (length < 0 || length > largestRequestBody) {
+        connection.socket->abort();
+        return;
+    }
+    if (connection.received.size() < end + 4 + length)
+        return;
+    request.body = connection.received.mid(end + 4, length);
+    connection.answered = true;
     m_requests.append(request);
+    respond(connection, replyTo(request));
+}
 
+HttpResponder::Reply HttpResponder::replyTo(const Request& request) const
+{
+    if (m_handler)
+        return m_handler(request);
     const qsizetype query = request.target.indexOf('?');
     const QString path = QString::fromLatin1(query < 0 ? request.target : request.target.left(query));
     const auto scripted = m_replies.constFind(path);
-    respond(connection, scripted != m_replies.constEnd()
-                            ? *scripted
-                            : Reply::withStatus(404, "<html><body><h1>Not Found</h1></body></html>"));
+    return scripted != m_replies.constEnd() ? *scripted
+                                            : Reply::withStatus(404, "<html><body><h1>Not Found</h1></body></html>");
 }
 
 void HttpResponder::respond(Connection& connection, const Reply& reply)

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
 class QTcpServer;
@@ -18,10 +19,14 @@ namespace tovana::test {
 // A web server for tests on 127.0.0.1 (never any other interface), on a
 // free port, answering from a script: per path, the status, headers and body
 // to send, and how to send them (all at once, not at all, or too slowly, or
-// without end). It runs on the test's own event loop, so a test starts a
-// request and waits with QTest::qWaitFor while both sides work. Requests are
-// kept so the test can check what the client sent.
+// without end); or, for the answers that depend on the request (a WebDAV
+// account kept in memory, a full account's 507), from a handler the test
+// sets. It runs on the test's own event loop, so a test starts a request and
+// waits with QTest::qWaitFor while both sides work. Requests are kept, with
+// their bodies, so the test can check what the client sent.
 //
+// A request is answered once the whole of it has arrived (its head and the
+// Content-Length bytes of its body; chunked request bodies are not read).
 // Each reply goes out with "Connection: close" and the connection is closed
 // after it, so every request comes on a connection of its own. A path with
 // no reply of its own gets a plain "404 Not Found".
@@ -54,6 +59,12 @@ public:
         static Reply sent(Delivery delivery, const QByteArray& body = {});
         // A response with that status, body and content type.
         static Reply withStatus(int status, const QByteArray& body, const QByteArray& contentType = "text/html");
+        // A response with that status and nothing else ("201 Created", "507 Insufficient Storage").
+        static Reply empty(int status);
+        // A WebDAV "207 Multi-Status" with one response for path (sent
+        // percent-encoded) holding these DAV properties
+        // ("<D:quota-used-bytes>5</D:quota-used-bytes>...").
+        static Reply multistatus(const QString& path, const QByteArray& properties);
     };
 
     // One request as it arrived.
@@ -61,8 +72,15 @@ public:
         QByteArray method;
         QByteArray target; // the path and query as sent ("/d/quotes.csv?s=A%26B")
         QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // The value of the first header of that name, whatever its case.
         QByteArray header(const QByteArray& name) const;
+        // The target without its query, percent-decoded ("/Tovana Stocks").
+        QString path() const;
     };
+
+    // Answers a request the way the test decides from what it asked.
+    using Handler = std::function<Reply(const Request&)>;
 
     HttpResponder();
     ~HttpResponder() override;
@@ -79,8 +97,11 @@ public:
     // "http://127.0.0.1:<port>" alone, for settings that name a site.
     QString site() const;
 
-    // What requests for path (the target without its query) get from now on.
+    // What requests for path (the target without its query, as sent) get from now on.
     void setReply(const QString& path, const Reply& reply);
+    // From now on every request is answered by handler, whatever its path
+    // (the replies set per path are no longer looked at).
+    void setHandler(Handler handler);
 
     // Every request so far, in order of arrival.
     const QList<Request>& requests() const { return m_requests; }
@@ -92,11 +113,13 @@ private:
 
     void accept();
     void readRequest(Connection& connection);
+    Reply replyTo(const Request& request) const;
     void respond(Connection& connection, const Reply& reply);
     void drop(QTcpSocket* socket);
 
     QTcpServer* m_server;
     QHash<QString, Reply> m_replies;
+    Handler m_handler;
     QList<Request> m_requests;
     QList<Connection*> m_connections;
 };

@@ -21,7 +21,7 @@ constexpr int waitMs = 20000;
 
 } // namespace
 
-ServerProcess::ServerProcess(const PrivateBus& bus, const QString& probeLog)
+ServerProcess::ServerProcess(const PrivateBus& bus, const QString& probeLog, const QProcessEnvironment& display)
     : m_bus(bus), m_environment(QProcessEnvironment::systemEnvironment())
 {
     m_environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
@@ -29,6 +29,7 @@ ServerProcess::ServerProcess(const PrivateBus& bus, const QString& probeLog)
     m_environment.insert(u"TOVANA_PROBE_LOG"_s, probeLog);
     m_environment.remove(u"DISPLAY"_s);
     m_environment.remove(u"WAYLAND_DISPLAY"_s);
+    m_environment.insert(display);
     m_process.setProcessEnvironment(m_environment);
     // A file rather than a pipe: a test reads it while it waits on the bus,
     // with no event loop to drain a pipe.

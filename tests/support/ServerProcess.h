@@ -13,10 +13,12 @@ class PrivateBus;
 // A tovana-menubar process (offscreen) on a private bus, with the test's
 // environment as it is when the object is made (so a ScopedXdgHome made
 // before it gives the server the same private home) and a log file the probe
-// plug-in writes to. The bus must outlive the object.
+// plug-in writes to. The bus must outlive the object. With a display's
+// environment (PrivateDisplay::environment()) the bar is a real window
+// there instead, for tests that click it.
 class ServerProcess {
 public:
-    ServerProcess(const PrivateBus& bus, const QString& probeLog);
+    ServerProcess(const PrivateBus& bus, const QString& probeLog, const QProcessEnvironment& display = {});
     ~ServerProcess(); // stops the server if it still runs
 
     ServerProcess(const ServerProcess&) = delete;

@@ -5,7 +5,7 @@
 
 #include "TovanaNotifications.h"
 
-#include "LoopbackResponder.h"
+#include "HttpResponder.h"
 #include "TestSupport.h"
 #include "WebDavServer.h"
 
@@ -13,9 +13,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 
 using namespace Qt::StringLiterals;
-using tovana::test::LoopbackResponder;
+using tovana::test::HttpResponder;
+using Reply = HttpResponder::Reply;
+using Request = HttpResponder::Request;
 
 namespace {
 
@@ -163,38 +166,37 @@ struct FullAccount {
     QMap<QString, QByteArray> files;
     QSet<QString> folders{u"/"_s, u"/Documents"_s, u"/Documents/Tovana2"_s};
 
-    LoopbackResponder::Response answer(const LoopbackResponder::Request& request)
+    Reply answer(const Request& request)
     {
-        QString path = request.path;
+        QString path = request.path();
         while (path.size() > 1 && path.endsWith(u'/'))
             path.chop(1);
         if (request.method == "PROPFIND") {
             if (request.body.contains("quota-used-bytes"))
-                return LoopbackResponder::multistatus(path, "<D:quota-available-bytes>5242880</D:quota-available-bytes>"
-                                                            "<D:quota-used-bytes>5242880</D:quota-used-bytes>");
+                return Reply::multistatus(path, "<D:quota-available-bytes>5242880</D:quota-available-bytes>"
+                                                "<D:quota-used-bytes>5242880</D:quota-used-bytes>");
             if (folders.contains(path))
-                return LoopbackResponder::multistatus(path, "<D:resourcetype><D:collection/></D:resourcetype>");
+                return Reply::multistatus(path, "<D:resourcetype><D:collection/></D:resourcetype>");
             if (files.contains(path))
-                return LoopbackResponder::multistatus(path, "<D:resourcetype/>");
-            return {404, "Not Found"};
+                return Reply::multistatus(path, "<D:resourcetype/>");
+            return Reply::empty(404);
         }
         if (request.method == "PUT") {
             if (path.contains(u"Tovana Stocks"_s))
-                return {507, "Insufficient Storage"};
+                return Reply::empty(507);
             files.insert(path, request.body);
-            return {201, "Created"};
+            return Reply::empty(201);
         }
         if (request.method == "MOVE") {
-            const QString to = QUrl(QString::fromUtf8(request.headers.value("destination"))).path();
+            const QString to = QUrl(QString::fromUtf8(request.header("Destination"))).path();
             if (!files.contains(path))
-                return {404, "Not Found"};
+                return Reply::empty(404);
             files.insert(to, files.take(path));
-            return {201, "Created"};
+            return Reply::empty(201);
         }
         if (request.method == "DELETE")
-            return files.remove(path) ? LoopbackResponder::Response{204, "No Content"}
-                                      : LoopbackResponder::Response{404, "Not Found"};
-        return {405, "Method Not Allowed"};
+            return Reply::empty(files.remove(path) ? 204 : 404);
+        return Reply::empty(405);
     }
 };
 
@@ -203,9 +205,10 @@ TEST_F(SyncOnline, AFullAccountOnTheSecondOfThreeFilesKeepsTheGoodCopiesAndTries
     FullAccount account;
     for (const char* name : {"Tovana Locations", "Tovana Stocks", "WarnMeTimes.plist"})
         account.files.insert(u"/Documents/Tovana2/"_s + QString::fromUtf8(name), "old copy");
-    LoopbackResponder responder([&](const LoopbackResponder::Request& request) { return account.answer(request); });
-    ASSERT_TRUE(responder.ok());
-    setAccount(responder.address(), user, password);
+    HttpResponder responder;
+    responder.setHandler([&](const Request& request) { return account.answer(request); });
+    ASSERT_TRUE(responder.isListening());
+    setAccount(responder.url(u"/"_s), user, password);
     start(storage);
     const qsizetype before = responder.requests().size();
     transfer([&] { controller->upload(); });
@@ -216,13 +219,13 @@ TEST_F(SyncOnline, AFullAccountOnTheSecondOfThreeFilesKeepsTheGoodCopiesAndTries
     EXPECT_EQ(account.files.value(u"/Documents/Tovana2/Tovana Stocks"_s), "old copy");
     EXPECT_EQ(account.files.value(u"/Documents/Tovana2/WarnMeTimes.plist"_s), "old copy");
     EXPECT_EQ(account.files.size(), 3) << "no temporary file is left";
-    for (const LoopbackResponder::Request& request : responder.requests().mid(before)) {
+    for (const Request& request : responder.requests().mid(before)) {
         if (request.method != "PROPFIND") {
-            EXPECT_FALSE(request.path.contains(u"WarnMeTimes"_s)) << "file 3 was tried";
+            EXPECT_FALSE(request.path().contains(u"WarnMeTimes"_s)) << "file 3 was tried";
         }
         if (request.method == "DELETE") {
-            EXPECT_TRUE(request.path.contains(u".tovana-upload-"_s))
-                << "a good copy was removed: " << request.path.toStdString();
+            EXPECT_TRUE(request.path().contains(u".tovana-upload-"_s))
+                << "a good copy was removed: " << request.path().toStdString();
         }
     }
     ASSERT_FALSE(alerts.open().isEmpty());
@@ -237,9 +240,10 @@ TEST_F(SyncOnline, AFullAccountOnTheSecondOfThreeFilesKeepsTheGoodCopiesAndTries
 TEST_F(SyncOnline, TheQuotaIsReadAgainWhenTheSessionBecomesActive)
 {
     FullAccount account;
-    LoopbackResponder responder([&](const LoopbackResponder::Request& request) { return account.answer(request); });
-    ASSERT_TRUE(responder.ok());
-    setAccount(responder.address(), user, password);
+    HttpResponder responder;
+    responder.setHandler([&](const Request& request) { return account.answer(request); });
+    ASSERT_TRUE(responder.isListening());
+    setAccount(responder.url(u"/"_s), user, password);
     start(storage);
     session.resign();
     EXPECT_TRUE(window().quotaString->text().isEmpty());
@@ -256,16 +260,14 @@ TEST_F(SyncOnline, TheQuotaIsReadAgainWhenTheSessionBecomesActive)
 TEST_F(SyncOnline, AStalledServerFailsTheUploadWithinTheLimit)
 {
     FullAccount account;
-    LoopbackResponder responder([&](const LoopbackResponder::Request& request) {
-        if (request.method == "PUT") {
-            LoopbackResponder::Response stall;
-            stall.stall = true;
-            return stall;
-        }
+    HttpResponder responder;
+    responder.setHandler([&](const Request& request) {
+        if (request.method == "PUT")
+            return Reply::sent(Reply::Delivery::Stall);
         return account.answer(request);
     });
-    ASSERT_TRUE(responder.ok());
-    setAccount(responder.address(), user, password);
+    ASSERT_TRUE(responder.isListening());
+    setAccount(responder.url(u"/"_s), user, password);
     start(storage);
     controller->upload();
     ASSERT_TRUE(QTest::qWaitFor([&] {

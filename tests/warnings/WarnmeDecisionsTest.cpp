@@ -4,7 +4,6 @@
 
 #include "AlarmOpening.h"
 #include "AlarmPresentation.h"
-#include "MainApplicationStarter.h"
 #include "WarnmeHeader.h"
 #include "WarnmeSnooze.h"
 
@@ -12,6 +11,7 @@
 #include "TestSupport.h"
 
 #include "AlarmRecord.h"
+#include "ApplicationLauncher.h"
 #include "TovanaPrefs.h"
 
 #include "plist/PropertyList.h"
@@ -289,7 +289,7 @@ TEST(MainApplicationPath, IsTheFirstTovanaBundleInTheOwnPathWithItsCapitalsKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(MainApplicationStarter::getTovanaPath(QString::fromUtf8(c.path)), c.want);
+        EXPECT_EQ(ApplicationLauncher::enclosingTovanaPath(QString::fromUtf8(c.path)), c.want);
     }
 }
 

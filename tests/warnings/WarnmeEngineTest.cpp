@@ -5,7 +5,6 @@
 #include "WarningsFixture.h"
 
 #include "AlarmSoundRepeater.h"
-#include "MainApplicationStarter.h"
 #include "WarnmeEngine.h"
 #include "WarnmeWindow.h"
 

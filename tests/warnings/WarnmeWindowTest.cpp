@@ -3,7 +3,6 @@
 
 #include "WarningsFixture.h"
 
-#include "MainApplicationStarter.h"
 #include "WarnmeWindow.h"
 
 #include <QComboBox>
@@ -83,7 +82,7 @@ TEST_F(WarnmeWindowTest, ItsButtonsSnoozeCustomizeClearAndOpenTheHelp)
     EXPECT_EQ(alarmFireDate(snoozed.notifications().constFirst().userInfo.toMap()), clock.now().addSecs(60));
 
     window->customizeButton()->click();
-    EXPECT_TRUE(controller->starter().isUnderWay());
+    EXPECT_TRUE(controller->isCustomizing());
 
     window->helpButton()->click();
     EXPECT_EQ(desktop.requests().size(), 1);

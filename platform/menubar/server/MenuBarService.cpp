@@ -3,6 +3,7 @@
 #include "MenuBarWindow.h"
 #include "MenuExtraHost.h"
 #include "MenuText.h"
+#include "StatusNotifierHost.h"
 
 #include "menubar/StatusBar.h"
 
@@ -62,7 +63,8 @@ QStringList MenuBarService::ListMenuExtras(QStringList& bundlePaths, QList<int>&
 QString MenuBarService::PrintMenus()
 {
     m_host.deleteRetired();
-    return menuBarText(m_host.extras(), m_statusBar.items());
+    return menuBarText(m_host.extras(), m_statusBar.items(),
+                       m_notifierHost ? m_notifierHost->headings() : QHash<const StatusItem*, QString>());
 }
 
 int MenuBarService::Snapshot(const QString& pngPath)

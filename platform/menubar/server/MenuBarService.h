@@ -10,6 +10,7 @@ namespace tovana {
 class MenuBarWindow;
 class MenuExtraHost;
 class StatusBar;
+class StatusNotifierHost;
 
 // The server's object on the session bus (names in menubar/MenuBarNames.h).
 // Methods, each answering a MenuBarStatus as an int where it answers one:
@@ -29,6 +30,10 @@ public:
     // three must outlive the service.
     MenuBarService(MenuExtraHost& host, MenuBarWindow& bar, StatusBar& statusBar, QObject* parent = nullptr);
 
+    // Other programs' items among the status items print under the headings
+    // notifierHost gives them; it must outlive the service.
+    void describeNotifierItemsWith(const StatusNotifierHost& notifierHost) { m_notifierHost = &notifierHost; }
+
 public slots:
     int AddMenuExtra(const QString& bundlePath, int position);
     int GetMenuExtra(const QString& identifier);
@@ -41,6 +46,7 @@ private:
     MenuExtraHost& m_host;
     MenuBarWindow& m_bar;
     StatusBar& m_statusBar;
+    const StatusNotifierHost* m_notifierHost = nullptr;
 };
 
 } // namespace tovana

@@ -73,6 +73,9 @@ MenuBarWindow::MenuBarWindow(QWidget* parent)
     winId();
     setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     setAutoFillBackground(false);
+    // paintEvent() fills all it is asked to paint, so Qt need not clear it
+    // first each time an extra's view changes (a clock, every second).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_layout->setContentsMargins(0, 0, edgeMargin, 0);
     m_layout->setSpacing(spacing);
     m_layout->addStretch(1);

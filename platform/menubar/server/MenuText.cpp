@@ -103,7 +103,8 @@ QString menuText(QMenu* menu, int indent)
     return out;
 }
 
-QString menuBarText(const QList<MenuExtra*>& extras, const QList<StatusItem*>& statusItems)
+QString menuBarText(const QList<MenuExtra*>& extras, const QList<StatusItem*>& statusItems,
+                    const QHash<const StatusItem*, QString>& headings)
 {
     QString out;
     const auto append = [&out](MenuExtra* extra, const QString& heading) {
@@ -125,7 +126,11 @@ QString menuBarText(const QList<MenuExtra*>& extras, const QList<StatusItem*>& s
             append(extra, extra->bundleIdentifier());
     }
     for (StatusItem* item : statusItems) {
-        if (item)
+        if (!item)
+            continue;
+        if (const auto heading = headings.constFind(item); heading != headings.constEnd())
+            append(item, *heading);
+        else
             append(item, item->bundleIdentifier().isEmpty() ? u"status item"_s
                                                              : u"status item "_s + item->bundleIdentifier());
     }

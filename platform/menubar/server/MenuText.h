@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -46,9 +47,13 @@ class StatusItem;
 //     title: "2"
 //     ...
 //
+// A status item with an entry in headings (another program's item) has
+// that heading instead ("notifier item tovana-calculator").
+//
 // Each menu's aboutToShow() is emitted before its items are read, so menus
 // that rebuild as they open show what they would show now.
-QString menuBarText(const QList<MenuExtra*>& extras, const QList<StatusItem*>& statusItems = {});
+QString menuBarText(const QList<MenuExtra*>& extras, const QList<StatusItem*>& statusItems = {},
+                    const QHash<const StatusItem*, QString>& headings = {});
 
 // One menu's items at that indent (in spaces), as above.
 QString menuText(QMenu* menu, int indent);

@@ -20,9 +20,11 @@
 #include "menubar/StatusBar.h"
 
 #include "ServerLog.h"
+#include "StatusNotifierHost.h"
 #include "paths/Paths.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
+#include "statusnotifier/StatusNotifierWatcher.h"
 #include "time/SystemClock.h"
 
 #include <QApplication>
@@ -179,9 +181,8 @@ bool quitOnSignals(QObject* context)
 
 // A private connection: the bus name and the object go through one ordered
 // connection, whatever the plug-ins do with the shared one.
-QDBusConnection serverConnection()
+QDBusConnection serverConnection(const QString& name = u"tovana-menubar-server"_s)
 {
-    const QString name = u"tovana-menubar-server"_s;
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     return address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
                              : QDBusConnection::connectToBus(address, name);
@@ -213,6 +214,14 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
     };
     QObject::connect(&host, &MenuExtraHost::extrasChanged, &bar, arrange);
     QObject::connect(&statusBar, &StatusBar::itemsChanged, &bar, arrange);
+
+    // Other programs' status items: the bar keeps the desktop's register of
+    // them when nobody else does, and shows them beside its own. The host
+    // talks to the register over a connection of its own, wherever the
+    // register is.
+    StatusNotifierWatcher notifierWatcher(bus);
+    StatusNotifierHost notifierHost(serverConnection(u"tovana-menubar-host"_s), statusBar);
+    service.describeNotifierItemsWith(notifierHost);
 
     // The object first: a client that sees the name may call at once.
     if (!bus.registerObject(menuBarNames::objectPath(), &service, QDBusConnection::ExportAllSlots)) {
@@ -247,6 +256,8 @@ int runServer(QApplication& app, const QCommandLineParser& parser)
         }
         bar.placeOnPrimaryScreen();
         bar.show();
+        notifierWatcher.start();
+        notifierHost.start();
         if (!parser.isSet(u"no-restore"_s))
             host.restore();
         logLine(lcMenuBarServer(), u"tovana-menubar: ready on %1"_s.arg(menuBarNames::busName()));

@@ -1,0 +1,3 @@
+#include "CalculatorEngineLog.h"
+
+Q_LOGGING_CATEGORY(lcCalculatorEngine, "tovana.calculator")

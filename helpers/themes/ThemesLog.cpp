@@ -1,0 +1,3 @@
+#include "ThemesLog.h"
+
+Q_LOGGING_CATEGORY(lcThemes, "tovana.helpers.themes")
