@@ -8,7 +8,9 @@
 #include "dialogs/RecordingQuestionPanel.h"
 #include "input/FakeKeyboardState.h"
 #include "menubar/StatusBar.h"
+#include "http/FakeHttpClient.h"
 #include "network/FakeNetworkChangeSource.h"
+#include "network/FakeReachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
@@ -54,7 +56,8 @@ public:
             writeLocations(locations);
         m_clock.setNow(QDateTime::fromString(u"2024-02-05T10:41:13.500Z"_s, Qt::ISODateWithMs));
         const TovanaMenuServices services{m_clock,  *m_centre, m_desktop, m_workspace, m_questions, m_sounds,
-                                          m_speech, m_keyboard, m_network, m_sleep,     m_statusBar};
+                                          m_speech, m_keyboard, m_network, m_sleep,     m_statusBar,
+                                          m_http,   m_reachability};
         m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
     }
     ~BenchClock()
@@ -121,5 +124,7 @@ private:
     tovana::FakeNetworkChangeSource m_network;
     tovana::FakeSleepWakeSource m_sleep;
     tovana::StatusBar m_statusBar;
+    tovana::FakeHttpClient m_http;
+    tovana::FakeReachability m_reachability;
     std::unique_ptr<TovanaMenu> m_extra;
 };

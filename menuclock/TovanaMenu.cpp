@@ -93,6 +93,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     connectAlarmQueue();
     locationRows = new LocationMenuSection(this);
     connect(locationRows, &LocationMenuSection::chosen, this, &TovanaMenu::menuSelectedTimeZone);
+    setUpStocks();
 
     needMenuUdate = 1;
     // The server holds the one reference to the extra.
@@ -175,8 +176,9 @@ void TovanaMenu::observe()
     add(TovanaWarnmeAtdateNotification, [this](const Notification& n) { warnmeAtNoitify(n); });
     add(LanguagePreferencesChangedNotification, zone);
     add(TovanaCalCloseNotification, [this](const Notification&) { CalCloseNotify(); });
-    // The stock portfolio and stock options notices are observed here once
-    // the stock menu exists.
+    add(TovanaStockPrefsChangeNotification, [this](const Notification&) { LoadStockProfolioPrefs(); });
+    // The extra's own saves come back here too.
+    add(TovanaStockPortfolioChangeNotification, [this](const Notification&) { LoadStockProfolio(); });
     add(TovanaUpdateNotification, refresh);
     add(TovanaLocationChangeNotification, refresh);
     add(TovanaLoadTimerOptionsNotification, [this](const Notification& n) { LoadTimerOptions(&n); });
@@ -194,7 +196,8 @@ void TovanaMenu::observe()
 
 void TovanaMenu::stopTimers()
 {
-    // The stock timer is stopped here too once it exists.
+    if (stocks)
+        stocks->setPeriod(0);
     alarms->stop();
     for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimerHour}) {
         if (*timer) {
@@ -221,8 +224,11 @@ void TovanaMenu::willUnload()
     delete launcher;
     // The pending alarms end with the extra, and their status item with them.
     removeAlertStatusItem();
-    // The fetchers of the network information and the stock quotes, and the
-    // floating clocks' window, are released here once they exist.
+    // A quote query still running goes with the refresher.
+    delete stocks;
+    stocks = nullptr;
+    // The fetcher of the network information and the floating clocks'
+    // window are released here once they exist.
     tovana::MenuExtra::willUnload();
     debugLine(u"exit willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
 }
@@ -331,8 +337,10 @@ void TovanaMenu::DoOpenOnStartup()
     }
     if (switchSetting(suite, u"CalOpenOnStartup"_s))
         menuSelectedShowCal();
-    // The stock options and portfolio are loaded and the external address
-    // looked up (with network information on) here once those features exist.
+    LoadStockProfolioPrefs();
+    LoadStockProfolio();
+    // The external address is looked up (with network information on) here
+    // once the network information exists.
     UpdateLocMenuItems();
 }
 

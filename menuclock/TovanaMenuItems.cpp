@@ -129,10 +129,11 @@ void TovanaMenu::UpdateOptionItems()
     // The floating clocks' show or hide item (tag -87, bit 0x4000) is built
     // here once the floating clocks exist.
     removeItemWithTag(stockFailedItemTag);
+    removeStockMenuItems();
     // The screen-effects submenu (tag -82, bit 0x400) is built here once the
     // screen effects exist.
-    // The "Web Information" submenu (tag -70, bit 0x8) is built here once
-    // the web links exist.
+    BuildSubMenusURL(WebLinkList::MenuURL,
+                     m_bundle.localizedString(u"Web Information"_s, u"Web Information"_s, stringsTable));
 }
 
 void TovanaMenu::removeCalMenuItem()
@@ -191,12 +192,8 @@ void TovanaMenu::menuNeedsUpdate()
     debugLine(u"menuNeedsUpdate"_s);
     if (OptionDown(services.keyboard)) {
         debugLine(u"menuNeedsUpdate - OptionDown"_s);
-        // The stock quotes take the place of the optional items here once the
-        // stock menu exists; until then the menu shows only its fixed items.
-        for (const int tag : {dateItemTag, calendarItemTag, stopWatchItemTag, stockFailedItemTag})
-            removeItemWithTag(tag);
-        RemoveLocMenuItems();
-        needMenuUdate = 1;
+        // The stock quotes take the place of the optional items.
+        UpdateStockMenuItems();
         return;
     }
     UpdateDateMenuItem();

@@ -2,9 +2,11 @@
 
 #include "desktop/DesktopServices.h"
 #include "dialogs/QuestionPanel.h"
+#include "http/NetworkHttpClient.h"
 #include "input/KeyboardState.h"
 #include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
+#include "network/Reachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "power/LoginManagerSleepSource.h"
 #include "sound/SoundService.h"
@@ -16,7 +18,7 @@
 TovanaMenuSystemServices::TovanaMenuSystemServices()
     : m_workspace(tovana::WorkspaceServices::of(tovana::Workspace::system())),
       m_network(new tovana::NetlinkNetworkSource(this)),
-      m_sleepWake(new tovana::LoginManagerSleepSource(this))
+      m_sleepWake(new tovana::LoginManagerSleepSource(this)), m_http(new tovana::NetworkHttpClient(this))
 {
 }
 
@@ -34,5 +36,7 @@ TovanaMenuServices TovanaMenuSystemServices::services()
             tovana::KeyboardState::system(),
             *m_network,
             *m_sleepWake,
-            tovana::StatusBar::system()};
+            tovana::StatusBar::system(),
+            *m_http,
+            tovana::Reachability::system()};
 }

@@ -8,9 +8,11 @@ namespace tovana {
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
+class HttpClient;
 class KeyboardState;
 class NetworkChangeSource;
 class QuestionPanel;
+class Reachability;
 class SleepWakeSource;
 class SoundService;
 class SpeechService;
@@ -43,6 +45,9 @@ struct TovanaMenuServices {
     tovana::SleepWakeSource& sleepWake;
     // Where the pending alarms' status item goes.
     tovana::StatusBar& statusBar;
+    // The stock quotes, and whether the network is worth asking.
+    tovana::HttpClient& http;
+    tovana::Reachability& reachability;
 };
 
 // The real services of one extra, made by the plug-in factory: the
@@ -62,4 +67,6 @@ private:
     std::unique_ptr<tovana::WorkspaceServices> m_workspace;
     tovana::NetworkChangeSource* m_network; // child
     tovana::SleepWakeSource* m_sleepWake;   // child
+    // The extra's own: no transfer outlives the extra it was made for.
+    tovana::HttpClient* m_http;             // child
 };

@@ -263,3 +263,28 @@ TEST_F(URLEditorTest, ShowsAFolderAndADamagedRowWithoutReadingPastThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(URLEditorTest, KeepsADamagedUsersListAsideWhenSavingOverIt)
+{
+    const QString path = userCopy(u"MenuURL"_s);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html>this is no list</html>");
+    file.close();
+    tovana::test::LogCapture log;
+    editor().showPanel(u"MenuURL"_s);
+    EXPECT_TRUE(editor().rows().isEmpty());
+    EXPECT_TRUE(log.containsPart(u"Error reading: MenuURL - "_s));
+    editor().itemTitle->setText(u"New"_s);
+    editor().addButton->click();
+    editor().saveButton->click();
+    EXPECT_EQ(titles(WebLinkList::readList(path).rows), QStringList{u"New"_s});
+    const QStringList kept = QDir(QFileInfo(path).path()).entryList({u"MenuURL.plist.damaged-*"_s});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(bytesOf(QFileInfo(path).path() + u'/' + kept.first()), QByteArray("<html>this is no list</html>"));
+}
+
+} // namespace

@@ -3,9 +3,11 @@
 #include "TovanaMenuServices.h"
 
 #include "dialogs/RecordingQuestionPanel.h"
+#include "http/FakeHttpClient.h"
 #include "input/FakeKeyboardState.h"
 #include "menubar/StatusBar.h"
 #include "network/FakeNetworkChangeSource.h"
+#include "network/FakeReachability.h"
 #include "power/FakeSleepWakeSource.h"
 #include "sound/RecordingSoundService.h"
 #include "sound/RecordingSpeechService.h"
@@ -23,7 +25,8 @@ struct ClockServiceFakes {
     TovanaMenuServices with(tovana::Clock& clock, tovana::DistributedNotificationCenter& centre,
                             tovana::DesktopServices& desktop)
     {
-        return {clock, centre, desktop, workspace, questions, sounds, speech, keyboard, network, sleep, statusBar};
+        return {clock,    centre, desktop, workspace, questions, sounds, speech,
+                keyboard, network, sleep,  statusBar, http,     reachability};
     }
 
     tovana::FakeWorkspaceServices workspace;
@@ -34,4 +37,7 @@ struct ClockServiceFakes {
     tovana::FakeNetworkChangeSource network;
     tovana::FakeSleepWakeSource sleep;
     tovana::StatusBar statusBar;
+    // Quote requests stay open until the test answers them.
+    tovana::FakeHttpClient http;
+    tovana::FakeReachability reachability;
 };

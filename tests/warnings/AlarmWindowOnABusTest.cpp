@@ -76,7 +76,8 @@ protected:
     TovanaMenuServices services()
     {
         return {clock,        *centre,       desktop,       *launching,  fakes.questions, fakes.sounds,
-                fakes.speech, fakes.keyboard, fakes.network, fakes.sleep, fakes.statusBar};
+                fakes.speech, fakes.keyboard, fakes.network, fakes.sleep, fakes.statusBar,
+                fakes.http,   fakes.reachability};
     }
 };
 
