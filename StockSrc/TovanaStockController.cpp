@@ -5,6 +5,7 @@
 #include "StocksLog.h"
 
 #include "DeletableTableView.h"
+#include "HidingWindow.h"
 #include "NetworkAddresses.h"
 #include "TovanaNotifications.h"
 #include "TovanaStockQuotes.h"
@@ -35,26 +36,6 @@ using namespace Qt::StringLiterals;
 using tovana::debugLine;
 using tovana::logLine;
 
-namespace {
-
-// A window whose close button hides it through its controller.
-class EditorWindow final : public QWidget {
-public:
-    explicit EditorWindow(std::function<void()> close) : m_close(std::move(close)) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->ignore();
-        m_close();
-    }
-
-private:
-    std::function<void()> m_close;
-};
-
-} // namespace
-
 TovanaStockController::TovanaStockController(const StockEditorServices& services, QObject* parent)
     : QObject(parent), m_services(services)
 {
@@ -78,7 +59,7 @@ TovanaStockController::~TovanaStockController()
 
 void TovanaStockController::buildWindow()
 {
-    m_window = std::make_unique<EditorWindow>([this] { windowShouldClose(); });
+    m_window = std::make_unique<HidingWindow>([this] { windowShouldClose(); });
     m_window->setObjectName(u"TovanaStocks"_s);
     m_window->setWindowTitle(m_services.bundle.localizedString(u"Stock Portfolio"_s));
     const auto text = [this](const QString& key) { return m_services.bundle.localizedString(key); };

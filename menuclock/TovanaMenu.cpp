@@ -1,6 +1,7 @@
 #include "TovanaMenu.h"
 
 #include "ClockSettingsReader.h"
+#include "StockRefresher.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
 

@@ -3,6 +3,7 @@
 #include "TovanaMenu.h"
 
 #include "MenuItemFlags.h"
+#include "MenuRowClick.h"
 #include "StockMenuItems.h"
 #include "StockRefresher.h"
 #include "SuiteSettings.h"
@@ -26,6 +27,7 @@ using namespace Qt::StringLiterals;
 using MenuClockLog::debugLine;
 using MenuClockLog::logLine;
 using namespace SuiteSettings;
+using tovana::SettingsDomain;
 
 namespace {
 
@@ -64,16 +66,7 @@ protected:
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-            if (auto* menu = qobject_cast<QMenu*>(up))
-                menu->hide();
-        if (m_item)
-            m_item->trigger();
-    }
+    void mouseReleaseEvent(QMouseEvent* event) override { chooseMenuRow(*this, *event, m_item); }
 
 private:
     QPointer<QAction> m_item;

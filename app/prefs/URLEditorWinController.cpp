@@ -2,6 +2,7 @@
 
 #include "AppLog.h"
 #include "DeletableTableView.h"
+#include "HidingWindow.h"
 #include "SuiteExtras.h"
 #include "WebLinkList.h"
 #include "WebLinkRows.h"
@@ -35,22 +36,6 @@ namespace {
 
 const QString frameAutosaveName = u"Tovana URL Editor Window"_s;
 
-// A window whose close button hides it through its controller.
-class EditorWindow final : public QWidget {
-public:
-    explicit EditorWindow(std::function<void()> close) : m_close(std::move(close)) {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->ignore();
-        m_close();
-    }
-
-private:
-    std::function<void()> m_close;
-};
-
 } // namespace
 
 URLEditorWinController::URLEditorWinController(const Tovana2Services& services, QObject* parent)
@@ -68,7 +53,7 @@ URLEditorWinController::~URLEditorWinController()
 
 void URLEditorWinController::buildWindow()
 {
-    m_window = std::make_unique<EditorWindow>([this] { bCancel(); });
+    m_window = std::make_unique<HidingWindow>([this] { bCancel(); });
     m_window->setObjectName(u"URLEditor"_s);
     const auto text = [this](const QString& key) { return m_services.bundle.localizedString(key); };
 

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "StockOptionsPanel.h"
 #include "StockPortfolioTable.h"
+#include "TableClicks.h"
 #include "TovanaStockController.h"
 
 #include "LogCapture.h"
@@ -97,14 +98,8 @@ protected:
     }
     void clickCheckBox(int row)
     {
-        DeletableTableView& table = *editor().stockTable;
-        const QModelIndex index = table.model()->index(row, StockPortfolioTable::columnOf(StockKey::checked));
-        QStyleOptionViewItem option;
-        option.initFrom(&table);
-        option.rect = table.visualRect(index);
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = table.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &table);
-        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, box.center());
+        ::clickCheckBox(*editor().stockTable,
+                        editor().table().index(row, StockPortfolioTable::columnOf(StockKey::checked)));
     }
 
     tovana::test::NotificationRecorder saves{*notifications, TovanaStockPortfolioChangeNotification};

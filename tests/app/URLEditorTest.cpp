@@ -3,6 +3,7 @@
 
 #include "AppFixture.h"
 #include "SuiteExtras.h"
+#include "TableClicks.h"
 #include "WebLinkList.h"
 #include "prefs/URLEditorWinController.h"
 
@@ -68,17 +69,7 @@ public:
     }
     void select(int row) { editor().tableview->moveSelectionTo(row); }
     // A click on the check box of row, as the mouse does it.
-    void clickCheckBox(int row)
-    {
-        DeletableTableView& table = *editor().tableview;
-        const QModelIndex index = table.model()->index(row, 0);
-        QStyleOptionViewItem option;
-        option.initFrom(&table);
-        option.rect = table.visualRect(index);
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = table.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &table);
-        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, box.center());
-    }
+    void clickCheckBox(int row) { ::clickCheckBox(*editor().tableview, editor().tableview->model()->index(row, 0)); }
 
     QByteArray before;
 

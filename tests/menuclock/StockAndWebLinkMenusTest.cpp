@@ -243,7 +243,8 @@ TEST_F(WebLinkMenuTest, TheOnlineTradersComeFromTheExtrasDefaultUntilTheUserHasA
     EXPECT_GT(traders->actions().size(), 2) << "the built-in list";
     EXPECT_EQ(traders->actions().last()->data(), QVariant(extra->bundle().pathForResource(u"StocksURL"_s, u"plist"_s)));
 
-    writeList(WebLinkList::StocksURL, {QVariantList{u"https://broker.example/"_s, u"My Broker"_s, u""_s, true}});
+    writeList(WebLinkList::StocksURL,
+              QVariantList{QVariant(QVariantList{u"https://broker.example/"_s, u"My Broker"_s, u""_s, true})});
     openWithOption();
     EXPECT_EQ(titles(item(TovanaMenu::webLinksItemTag)->menu()), (QStringList{u"My Broker"_s, u"Edit Web URL..."_s}));
 
