@@ -454,7 +454,11 @@ void myCalView::drawMonthTexts(QPainter& painter, DrawPass& pass, const MonthFra
     if (showTitle) {
         const QFont& font = *m_fonts.CalYearFont;
         const QFontMetricsF metrics(font);
-        const QString title = titleText(month, false);
+        // A title wider than its month takes the short month name, as the
+        // picture cells' titles do, so it never runs into the next month.
+        QString title = titleText(month, false);
+        if (textWidth(title, font) > rect.width())
+            title = titleText(month, true);
         const double width = textWidth(title, font);
         const QRectF box(rect.left() + (rect.width() - width) / 2, frame.titleTop, width + 1.0, metrics.height());
         drawShadowedText(painter, box, textFlags, title, font, m_colours.CalColorMonth);

@@ -9,6 +9,7 @@
 #include "AbaxController.h"
 #include "AddressUtils.h"
 #include "MyCal.h"
+#include "MyCalServices.h"
 #include "MyStopWatchObj.h"
 #include "PrefsCalDelegate.h"
 #include "StopWatchWinController.h"
@@ -149,7 +150,11 @@ QWidget* ApplicationController::setupCalwindow()
         calController->closeForRebuild();
     }
     calController.reset();
-    calController = std::make_unique<MyCal>(m_services.notifications, m_services.localNotifications, suite());
+    const MyCalServices services{m_services.clock,       m_services.notifications, m_services.localNotifications,
+                                 suite(),                m_services.addressBook,   m_services.bundle,
+                                 m_services.keyboard,    m_services.desktop,       m_services.alerts,
+                                 m_services.sound,       m_services.printing, prefsCalendar()};
+    calController = std::make_unique<MyCal>(services);
     calWin = calController->window();
     if (frame)
         calWin->setGeometry(*frame);
@@ -169,9 +174,11 @@ void ApplicationController::orderCalendar()
         return;
     }
     if (shown) {
+        // The window says it closed, so the clock's calendar item follows.
         window->hide();
         return;
     }
+    calController->setFrameAutosaveName(MyCal::frameAutosaveName);
     present(window);
 }
 
@@ -183,14 +190,17 @@ void ApplicationController::hotKeyDown()
 
 void ApplicationController::CalOpenNotify(const Notification&)
 {
-    present(setupCalwindow());
+    QWidget* window = setupCalwindow();
+    calController->setFrameAutosaveName(MyCal::frameAutosaveName);
+    present(window);
 }
 
 void ApplicationController::CalCloseNotify(const Notification&)
 {
-    // The calendar closed itself or the clock asks to hide it: no new window.
+    // The calendar closed itself or the clock asks to hide it: no new
+    // window, and no second notice.
     if (isShown(calWin))
-        calWin->hide();
+        calController->hideAfterCloseNotice();
 }
 
 // --- The stopwatch --------------------------------------------------------

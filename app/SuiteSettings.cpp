@@ -2,16 +2,15 @@
 
 #include "AppLog.h"
 
+#include "TovanaPrefs.h"
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
 #include "time/Timer.h"
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -19,19 +18,6 @@ using namespace Qt::StringLiterals;
 namespace SuiteSettings {
 
 namespace {
-
-// The leading decimal number of a text ("12 px" gives 12, "-3" gives -3),
-// or none.
-std::optional<qint64> leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(u"^\\s*([+-]?\\d+)"_s);
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = match.captured(1).toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
 
 constexpr std::chrono::milliseconds retryInterval{250};
 constexpr int maxRetries = 8;
@@ -61,21 +47,7 @@ void trySynchronise(tovana::SettingsDomain& domain, tovana::Clock& clock, const 
 
 qint64 integerForKey(const tovana::SettingsDomain& domain, const QString& key)
 {
-    const std::optional<QVariant> value = domain.value(key);
-    if (!value)
-        return 0;
-    const int type = value->typeId();
-    if (type == QMetaType::Bool)
-        return value->toBool() ? 1 : 0;
-    if (tovana::PropertyList::isIntegerType(type))
-        return value->toLongLong();
-    if (tovana::PropertyList::isRealType(type)) {
-        const double real = value->toDouble();
-        return std::isfinite(real) ? qint64(std::trunc(real)) : 0;
-    }
-    if (type == QMetaType::QString)
-        return leadingNumber(value->toString()).value_or(0);
-    return 0;
+    return AppPrefInteger(key, domain).value_or(0);
 }
 
 bool boolForKey(const tovana::SettingsDomain& domain, const QString& key)
@@ -92,7 +64,7 @@ bool boolForKey(const tovana::SettingsDomain& domain, const QString& key)
         const QString text = value->toString().trimmed();
         if (text.compare(u"YES"_s, Qt::CaseInsensitive) == 0 || text.compare(u"true"_s, Qt::CaseInsensitive) == 0)
             return true;
-        return leadingNumber(text).value_or(0) != 0;
+        return AppPrefInteger(key, domain).value_or(0) != 0;
     }
     return false;
 }

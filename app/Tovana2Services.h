@@ -4,6 +4,7 @@ class LoginItemSource;
 class MenuExtraServer;
 
 namespace tovana {
+class AddressBook;
 class AlertPanel;
 class Bundle;
 class Clock;
@@ -16,6 +17,7 @@ class HttpClient;
 class KeyboardState;
 class KeyRepeatSettings;
 class NotificationCenter;
+class PrintService;
 class Reachability;
 class SettingsStore;
 class SoundService;
@@ -48,6 +50,10 @@ struct Tovana2Services {
     tovana::SoundService& sound;
     // The programs the session starts at login.
     LoginItemSource& loginItems;
+    // The calendar's birthdays.
+    tovana::AddressBook& addressBook;
+    // The one page setting of the process, its dialogs and printing.
+    tovana::PrintService& printing;
     // The colour and font panels every pane shares.
     tovana::ColourPanel& colourPanel;
     tovana::FontPanel& fontPanel;

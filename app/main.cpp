@@ -5,6 +5,7 @@
 #include "Tovana2Services.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/VCardFolderAddressBook.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
@@ -18,6 +19,7 @@
 #include "panels/ColourPanel.h"
 #include "panels/FontPanel.h"
 #include "paths/Paths.h"
+#include "print/PrintService.h"
 #include "session/LoginItems.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
@@ -43,6 +45,7 @@ int main(int argc, char** argv)
     tovana::SettingsStore::install(store);
     const tovana::Bundle bundle = tovana::Bundle::mainBundle();
     const std::unique_ptr<LoginItemSource> loginItems = LoginItemSource::of(tovana::LoginItems::system());
+    tovana::VCardFolderAddressBook addressBook(tovana::VCardFolderAddressBook::folderFromSettings(store.standard()));
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     // The panes hear of every window that closes, the shared panels' too.
@@ -60,6 +63,8 @@ int main(int argc, char** argv)
                                    tovana::DesktopServices::system(),
                                    tovana::SoundService::system(),
                                    *loginItems,
+                                   addressBook,
+                                   tovana::PrintService::system(),
                                    colourPanel,
                                    fontPanel,
                                    tovana::KeyRepeatSettings::system(),

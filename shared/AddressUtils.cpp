@@ -30,7 +30,19 @@ const QList<Counterpart>& creatorPrograms()
 {
     static const QList<Counterpart> table{
         {u"Snvt", {{u"snipvault", {}}}},
-        {u"wrbt", {{u"gnome-calendar", {}}, {u"korganizer", {}}}},
+        // iCal: the desktops' calendars, then the calendar of a mail program.
+        {u"wrbt",
+         {{u"gnome-calendar", {}},
+          {u"korganizer", {}},
+          {u"merkuro-calendar", {}},
+          {u"evolution", {u"--component=calendar"_s}}}},
+        // Entourage, mail and calendar in one: the mail programs.
+        {u"OPIM",
+         {{u"evolution", {u"--component=mail"_s}},
+          {u"thunderbird", {}},
+          {u"kontact", {}},
+          {u"kmail", {}},
+          {u"geary", {}}}},
     };
     return table;
 }

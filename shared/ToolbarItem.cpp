@@ -10,6 +10,45 @@ ToolbarItem::ToolbarItem(const QString& identifier, QObject* parent)
 {
 }
 
+ToolbarItem::~ToolbarItem()
+{
+    // Leaves every toolbar while it still is a ToolbarItem, so the shared
+    // view is handed back instead of being deleted with the place it had.
+    const QList<QObject*> places = associatedObjects();
+    for (QObject* place : places) {
+        if (auto* widget = qobject_cast<QWidget*>(place))
+            widget->removeAction(this);
+    }
+}
+
+void ToolbarItem::setSharedView(QWidget* view)
+{
+    m_sharedView = view;
+}
+
+QWidget* ToolbarItem::view() const
+{
+    return m_sharedView ? m_sharedView.data() : defaultWidget();
+}
+
+QWidget* ToolbarItem::createWidget(QWidget* parent)
+{
+    if (!m_sharedView || createdWidgets().contains(m_sharedView.data()))
+        return nullptr;
+    m_sharedView->setParent(parent);
+    return m_sharedView;
+}
+
+void ToolbarItem::deleteWidget(QWidget* widget)
+{
+    if (widget && widget == m_sharedView) {
+        widget->hide();
+        widget->setParent(nullptr);
+        return;
+    }
+    QWidgetAction::deleteWidget(widget);
+}
+
 void ToolbarItem::setLabel(const QString& label)
 {
     m_label = label;

@@ -47,10 +47,25 @@ public:
     // A QWidget* becomes the item's view; the item takes ownership of it.
     static void setView(ToolbarItem& item, const QVariant& content);
 
+    // Shows view, which the item does not own, wherever the item is placed
+    // (one place at a time): a copy of a prepared item shows the prepared
+    // item's view itself. When the item leaves a toolbar, or is destroyed,
+    // the view is hidden and set free (no parent) for its owner.
+    void setSharedView(QWidget* view);
+    // The shared view, else the owned one; nullptr when there is none.
+    QWidget* view() const;
+
+    ~ToolbarItem() override;
+
+protected:
+    QWidget* createWidget(QWidget* parent) override;
+    void deleteWidget(QWidget* widget) override;
+
 private:
     QString m_identifier;
     QString m_label;
     QString m_paletteLabel;
     QPointer<QObject> m_target;
     QPointer<QAction> m_menuForm;
+    QPointer<QWidget> m_sharedView;
 };

@@ -22,6 +22,11 @@ inline const QString TovanaLocationChangeNotification = QStringLiteral("TovanaLo
 // window moves its "today" on. No object, no dictionary.
 inline const QString TovanaUpdateCalNotification = QStringLiteral("TovanaUpdateCalNotification");
 
+// Inside the main application, on its local centre: the calendar's picture
+// changed. Object: the new picture file or folder, or none.
+inline const QString TovanaUpdateCalChangeImageNotification =
+    QStringLiteral("TovanaUpdateCalChangeImageNotification");
+
 // The floating world clocks' settings changed.
 inline const QString TovanaFloatingClockPrefsChangeNotification =
     QStringLiteral("TovanaFloatingClockPrefsChangeNotification");

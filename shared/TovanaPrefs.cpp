@@ -1,12 +1,16 @@
 #include "TovanaPrefs.h"
 
 #include "SharedLog.h"
+#include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
 
 #include <QDebug>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QVariant>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +61,19 @@ double leadingNumber(const QString& text)
     return ok ? value : (text.at(start) == u'-' ? -qInf() : qInf());
 }
 
+// The leading decimal integer of text ("12 px" gives 12, "-3" gives -3),
+// or none.
+std::optional<qint64> leadingInteger(const QString& text)
+{
+    static const QRegularExpression number(u"^\\s*([+-]?\\d+)"_s);
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = match.captured(1).toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
 QString describe(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QString)
@@ -85,6 +102,28 @@ float myCFGetAppFloat(const QString& key, tovana::SettingsDomain& settings)
         return result;
     }
     return -1.0f;
+}
+
+std::optional<qint64> AppPrefInteger(const QString& key, const tovana::SettingsDomain& domain)
+{
+    const std::optional<QVariant> value = domain.value(key);
+    if (!value)
+        return std::nullopt;
+    const int type = value->typeId();
+    if (type == QMetaType::Bool)
+        return value->toBool() ? 1 : 0;
+    if (tovana::PropertyList::isIntegerType(type))
+        return value->toLongLong();
+    if (tovana::PropertyList::isRealType(type)) {
+        // Beyond that a real holds no exact integer, and the cast would overflow.
+        const double real = value->toDouble();
+        if (!std::isfinite(real) || std::fabs(real) > 1e15)
+            return std::nullopt;
+        return qint64(std::trunc(real));
+    }
+    if (type == QMetaType::QString)
+        return leadingInteger(value->toString());
+    return std::nullopt;
 }
 
 float myCFGetAppFloat(const QString& key, const QString& domain)

@@ -38,6 +38,15 @@ float myCFGetAppFloat(const QString& key, const QString& domain);
 // myCFGetAppFloat on appTovanaPrefs.
 float myCFGetFloat(const QString& key);
 
+// The integer stored under key in domain (no refresh), whatever kind the
+// program that wrote it chose:
+//  - an integer as it is, a boolean as 0 or 1;
+//  - a real cut towards zero (none when it is not finite or beyond 1e15);
+//  - a text by its leading decimal integer (C locale, "12 px" gives 12);
+//  - a missing key, a text that does not start with one, or any other kind
+//    gives std::nullopt.
+std::optional<qint64> AppPrefInteger(const QString& key, const tovana::SettingsDomain& domain);
+
 // The text stored under key in the suite domain, after a refresh.
 //  - a text is returned as it is;
 //  - data is decoded as UTF-8 (a leading byte-order mark is skipped);

@@ -47,9 +47,10 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
         EXPECT_TRUE(tovana::PropertyList::writeFile(contents + u"/Info.plist"_s, changed));
     }
     for (const char* resource :
-         {"en.lproj/Localizable.strings", "com.norvane.Tovana2.plist", "LocationsConfig.plist", "DateFormats.plist",
-          "TimeFormats.plist", "TimeLocFormats.plist", "README.html", "TovanaCal.png", "TovanaStocks.png",
-          "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png", "MenuURL.plist", "StocksURL.plist"})
+         {"en.lproj/Localizable.strings", "en.lproj/LocalizableCal.strings", "com.norvane.Tovana2.plist",
+          "LocationsConfig.plist", "DateFormats.plist", "TimeFormats.plist", "TimeLocFormats.plist", "README.html",
+          "TovanaCal.png", "TovanaStocks.png", "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png",
+          "MenuURL.plist", "StocksURL.plist"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
     const QString executable = contents + u"/MacOS/Tovana 2"_s;
@@ -92,9 +93,10 @@ AppHarness::~AppHarness() = default;
 
 Tovana2Services AppHarness::services()
 {
-    return {clock,   *notifications, localNotifications, *workspace, appBundle.bundle(), store,
-            menuBar, hotKeys,        alerts,             keyboard,   desktop,            sound,
-            loginItems, colourPanel, fontPanel,          keyRepeat, http, reachability};
+    return {clock,      *notifications, localNotifications, *workspace, appBundle.bundle(), store,
+            menuBar,    hotKeys,        alerts,             keyboard,   desktop,            sound,
+            loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat,
+            http,       reachability};
 }
 
 ApplicationController& AppHarness::controller()

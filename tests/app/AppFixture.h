@@ -9,6 +9,7 @@
 #include "NotificationRecorder.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/RecordingAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -18,6 +19,7 @@
 #include "network/FakeReachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "print/RecordingPrintService.h"
 #include "notify/WindowCloseNotices.h"
 #include "panels/ColourPanel.h"
 #include "panels/FontPanel.h"
@@ -131,6 +133,8 @@ public:
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
     FakeLoginItemSource loginItems;
+    tovana::RecordingAddressBook addressBook;
+    tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;

@@ -51,7 +51,12 @@ TEST_F(CalendarToggleTest, TheHotKeyAndTheMenuCommandShowAndHideTheSameWindow)
     EXPECT_TRUE(calendarShown());
     controller().orderCalendar();
     EXPECT_FALSE(calendarShown());
-    EXPECT_EQ(closeNotices(), 0);
+    // Each hide tells the clock, once, so its calendar item follows; the
+    // application's own answer to the notice changes nothing more.
+    drain();
+    EXPECT_EQ(closeNotices(), 3);
+    EXPECT_FALSE(calendarShown());
+    EXPECT_EQ(controller().calendarWindow(), window.data());
 }
 
 TEST_F(CalendarToggleTest, ValidatingTheMenuChangesNothing)

@@ -64,8 +64,9 @@ protected:
                                        local.workspace, local.bundle,      local.settings,
                                        local.menuBar,   local.hotKeys,     local.alerts,
                                        local.keyboard,  local.desktop,     local.sound,
-                                       local.loginItems, local.colourPanel, local.fontPanel,
-                                       local.keyRepeat, local.http,        local.reachability};
+                                       local.loginItems, local.addressBook, local.printing,
+                                       local.colourPanel, local.fontPanel, local.keyRepeat,
+                                       local.http,      local.reachability};
         prefs = std::make_unique<PrefsMenuDelegate>(onTheBus, extras);
     }
 

@@ -23,6 +23,7 @@
 #include "TovanaStockTools.h"
 
 #include "bundle/Bundle.h"
+#include "contacts/RecordingAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -36,6 +37,7 @@
 #include "panels/ColourPanel.h"
 #include "panels/ColourWell.h"
 #include "panels/FontPanel.h"
+#include "print/RecordingPrintService.h"
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
@@ -107,6 +109,8 @@ int main(int argc, char** argv)
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound(clock);
     NoLoginItems loginItems;
+    tovana::RecordingAddressBook addressBook;
+    tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeHttpClient http;
@@ -114,7 +118,8 @@ int main(int argc, char** argv)
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
-                                   loginItems,   colourPanel,    fontPanel,          tovana::KeyRepeatSettings::system(),
+                                   loginItems,   addressBook,    printing,           colourPanel,
+                                   fontPanel,    tovana::KeyRepeatSettings::system(),
                                    http,         reachability};
     MenuExtraDelegate extras(menuBar, clock, QString());
 

@@ -42,9 +42,9 @@ void SuiteProcesses::SetUp()
     notifications = tovana::DistributedNotificationCenter::createOnBus(bus.address());
 }
 
-void SuiteProcesses::startServer()
+void SuiteProcesses::startServer(const QProcessEnvironment& display)
 {
-    server = std::make_unique<tovana::test::ServerProcess>(bus, scratch.path() + u"/probe.log"_s);
+    server = std::make_unique<tovana::test::ServerProcess>(bus, scratch.path() + u"/probe.log"_s, display);
     ASSERT_TRUE(server->start({u"--no-restore"_s})) << server->output().toStdString();
 }
 

@@ -25,8 +25,9 @@ public:
 protected:
     void SetUp() override;
 
-    // Starts the server; the test may write its settings first.
-    void startServer();
+    // Starts the server; the test may write its settings first. With a
+    // display's environment the bar is a real window there, to be clicked.
+    void startServer(const QProcessEnvironment& display = {});
 
     // The loaded extras as "<identifier> <position>", in bar order.
     QStringList loadedExtras() const;

@@ -4,6 +4,7 @@
 // made-up month pictures, a few special days and birthdays from a fake
 // address book. For looking at the view; not a part of the suite.
 
+#include "MadeUpPeople.h"
 #include "MonthPictures.h"
 #include "myCalView.h"
 
@@ -55,15 +56,8 @@ void writeSpecialDays(const QString& path)
 
 QList<tovana::Person> people()
 {
-    auto person = [](const char* first, const char* last, int month, int day) {
-        tovana::Person p;
-        p.firstName = QString::fromUtf8(first);
-        p.lastName = QString::fromUtf8(last);
-        p.birthday = tovana::Birthday{month, day, std::nullopt};
-        return p;
-    };
-    return {person("Ann", "Lee", 6, 3), person("Bob", "Ray", 6, 3), person("Cher", "", 5, 20),
-            person("Dana", "Kovač", 9, 12), person("Leap", "Day", 2, 29)};
+    return {madeUpPerson("Ann", "Lee", 6, 3), madeUpPerson("Bob", "Ray", 6, 3), madeUpPerson("Cher", "", 5, 20),
+            madeUpPerson("Dana", "Kovač", 9, 12), madeUpPerson("Leap", "Day", 2, 29)};
 }
 
 } // namespace

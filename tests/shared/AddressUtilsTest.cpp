@@ -2,13 +2,13 @@
 #include "AddressUtils.h"
 
 #include "Environment.h"
+#include "FakePrograms.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "desktop/RecordingDesktopServices.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,7 @@ namespace {
 // pretends are installed; nothing is ever started.
 class LaunchTables : public ::testing::Test {
 protected:
-    LaunchTables() { env.set("PATH", QFile::encodeName(bin.path())); }
-
-    QString install(const char* name)
-    {
-        const QString path = bin.path() + u'/' + QString::fromUtf8(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
-        file.close();
-        EXPECT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        return path;
-    }
-
-    QTemporaryDir bin;
-    tovana::test::ScopedEnvironment env;
+    tovana::test::FakePrograms programs;
     tovana::RecordingDesktopServices desktop;
 };
 
@@ -55,16 +41,16 @@ TEST_F(LaunchTables, PreferencePanesStartTheFirstInstalledSettingsProgram)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(bin.path()).removeRecursively();
-        QDir().mkpath(bin.path());
+        QDir(programs.folder()).removeRecursively();
+        QDir().mkpath(programs.folder());
         for (const char* program : c.installed)
-            install(program);
+            programs.install(program);
         tovana::RecordingDesktopServices recording;
         tovana::test::LogCapture log;
         TovanaOpenPreferencesPanel(u"DateAndTime.prefPane"_s, recording);
         if (*c.program) {
             EXPECT_EQ(recording.requests(),
-                      (QList<Request>{{Kind::StartProgram, bin.path() + u'/' + QString::fromUtf8(c.program), c.arguments}}));
+                      (QList<Request>{{Kind::StartProgram, programs.folder() + u'/' + QString::fromUtf8(c.program), c.arguments}}));
         } else {
             EXPECT_TRUE(recording.requests().isEmpty());
             EXPECT_EQ(log.lines().size(), 1);
@@ -74,7 +60,7 @@ TEST_F(LaunchTables, PreferencePanesStartTheFirstInstalledSettingsProgram)
 
 TEST_F(LaunchTables, PanesWithoutACounterpartOnlyLog)
 {
-    install("gnome-control-center");
+    programs.install("gnome-control-center");
     for (const QString& pane : {u"Speech.prefPane"_s, u"dateandtime.prefPane"_s, u""_s, QString(300, u'x')}) {
         SCOPED_TRACE(pane.left(20).toStdString());
         tovana::test::LogCapture log;
@@ -86,8 +72,8 @@ TEST_F(LaunchTables, PanesWithoutACounterpartOnlyLog)
 
 TEST_F(LaunchTables, CreatorCodesStartTheirProgramOrSayWhyNot)
 {
-    const QString calendar = install("korganizer");
-    const QString snipvault = install("snipvault");
+    const QString calendar = programs.install("korganizer");
+    const QString snipvault = programs.install("snipvault");
     EXPECT_TRUE(MyLaunchApplicationByCreator(u"wrbt"_s, desktop).ok());
     EXPECT_TRUE(MyLaunchApplicationByCreator(u"Snvt"_s, desktop).ok());
     EXPECT_EQ(desktop.requests(),

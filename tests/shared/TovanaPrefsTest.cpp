@@ -52,6 +52,35 @@ TEST_F(PreferenceReaders, NumberReaderConvertsEachKindOfValue)
     }
 }
 
+TEST_F(PreferenceReaders, IntegerReaderTakesEachKindAProgramMayHaveWritten)
+{
+    const struct {
+        const char* name;
+        std::optional<QVariant> value;
+        std::optional<qint64> want;
+    } cases[] = {
+        {"missing key", std::nullopt, std::nullopt},
+        {"integer", QVariant(qint64(-7)), -7},
+        {"boolean true", QVariant(true), 1},
+        {"boolean false", QVariant(false), 0},
+        {"real, cut towards zero", QVariant(2.9), 2},
+        {"negative real, cut towards zero", QVariant(-2.9), -2},
+        {"real beyond any exact integer", QVariant(1e300), std::nullopt},
+        {"text with a unit", QVariant(u" 12 px"_s), 12},
+        {"negative text", QVariant(u"-3"_s), -3},
+        {"text with a decimal point", QVariant(u"2.5"_s), 2},
+        {"text not a number", QVariant(u"px"_s), std::nullopt},
+        {"data", QVariant(QByteArray("2")), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        suite().remove(u"Value"_s);
+        if (c.value)
+            suite().setValue(u"Value"_s, *c.value);
+        EXPECT_EQ(AppPrefInteger(u"Value"_s, suite()), c.want);
+    }
+}
+
 TEST_F(PreferenceReaders, NumberReaderSeesWhatAnotherProcessSynchronised)
 {
     EXPECT_FLOAT_EQ(myCFGetFloat(u"StockRefresh"_s), -1.0f);

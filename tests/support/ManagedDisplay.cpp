@@ -79,8 +79,7 @@ QProcessEnvironment ManagedDisplay::clientEnvironment() const
 std::unique_ptr<ChildProcess> ManagedDisplay::startClient(const QString& program, const QStringList& arguments,
                                                           const QString& windowClass, QString& error) const
 {
-    QProcessEnvironment display;
-    display.insert(u"DISPLAY"_s, name());
+    QProcessEnvironment display = m_display.environment();
     auto client = std::make_unique<ChildProcess>(program, arguments, display);
     if (!client->started()) {
         error = u"%1 did not start: %2"_s.arg(program, client->startError());

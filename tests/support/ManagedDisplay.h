@@ -32,11 +32,16 @@ public:
     // ":93"
     QString name() const { return m_display.name(); }
 
-    // Starts an X client on the display and waits (10 s at most) until the
-    // window manager manages a window of windowClass; the program ends with
-    // the object answered. Null, with why in error, when none showed.
+    // Starts an X client on the display (Qt programs on their xcb platform)
+    // and waits (10 s at most) until the window manager manages a window of
+    // windowClass; the program ends with the object answered. Null, with why
+    // in error, when none showed.
     std::unique_ptr<ChildProcess> startClient(const QString& program, const QStringList& arguments,
                                               const QString& windowClass, QString& error) const;
+
+    // Runs an X client (xdotool, import) on the display to its end, for at
+    // most ten seconds; false when it cannot be started or fails.
+    bool run(const QString& program, const QStringList& arguments) const { return m_display.run(program, arguments); }
 
     // What `xprop <arguments>` prints on this display (empty on failure).
     QString xprop(const QStringList& arguments) const;
