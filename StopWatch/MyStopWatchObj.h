@@ -1,35 +1,33 @@
 #pragma once
 
+#include "StopWatchServices.h"
+
 #include <QObject>
 
 #include <memory>
 
 class QWidget;
 class StopWatchWinController;
-
-namespace tovana {
-class DistributedNotificationCenter;
-class SettingsDomain;
-} // namespace tovana
+class StopWatchWindow;
 
 // The owner of the stopwatch window, one per application, made on first use.
-// Making it makes the window (hidden) and its controller. Until the
-// stopwatch is built, the window is an empty one titled "Stop Watch" and
-// the owner logs what it will show. Main thread only; the services must
-// outlive it.
+// Making it makes the window (hidden) and its controller, which from then on
+// follows the clock extra's count-down announcements. The window lives as
+// long as the owner; closing it only hides it. Main thread only; the
+// services must outlive it.
 class MyStopWatchObj : public QObject {
     Q_OBJECT
 
 public:
-    MyStopWatchObj(tovana::DistributedNotificationCenter& notifications, tovana::SettingsDomain& suite,
-                   QObject* parent = nullptr);
+    explicit MyStopWatchObj(const StopWatchServices& services, QObject* parent = nullptr);
     ~MyStopWatchObj() override;
 
-    // The stopwatch window, or none when it could not be made.
+    // The stopwatch window.
     QWidget* window() const;
+    StopWatchWindow& stopWatchWindow() const { return *m_window; }
     StopWatchWinController& windowController() { return *m_controller; }
 
 private:
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<StopWatchWindow> m_window;
     StopWatchWinController* m_controller;
 };

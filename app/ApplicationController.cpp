@@ -11,6 +11,7 @@
 #include "SuiteSettings.h"
 
 #include "AbaxController.h"
+#include "AbaxSettings.h"
 #include "CalendarSettings.h"
 #include "MyCal.h"
 #include "MyStopWatchObj.h"
@@ -52,8 +53,6 @@ using tovana::Notification;
 
 namespace {
 
-// The local notice the calculator preferences post when they are saved.
-const QString AbaxPreferencesChanged = u"AbaxPreferencesChanged"_s;
 // Posted when one of the application's windows gets the keyboard; the
 // application switcher redraws its icon on it.
 const QString MenuBarShownNotification = u"com.apple.HIToolbox.menuBarShownNotification"_s;
@@ -114,7 +113,10 @@ ApplicationController::ApplicationController(const Tovana2Services& services, QO
     : QObject(parent), m_services(services),
       m_extras(services.menuBar, services.clock,
                services.bundle.pathForResource(SuiteExtras::enablerResource, SuiteExtras::resourceType), this),
-      CalController(new AbaxController(this))
+      CalController(new AbaxController({services.clock, services.localNotifications, services.settings.standard(),
+                                        services.clipboard, services.statusNotifier, services.desktop,
+                                        services.sound, services.bundle},
+                                       this))
 {
 }
 
@@ -256,6 +258,7 @@ void ApplicationController::finishLaunching(std::function<void()> done)
             postLaunchNotice();
             if (openCalendar)
                 orderCalendar();
+            CalController->applicationLoaded();
             emit launchFinished();
             next();
         })

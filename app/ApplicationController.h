@@ -126,6 +126,8 @@ public:
     QWidget* calendarWindow() const;
     // The stopwatch window, when the stopwatch has been made.
     QWidget* stopWatchWindow() const;
+    // The calendar preferences window, once made.
+    QWidget* calendarPrefsWindow() const;
     // The stock portfolio editor's window and the web-link editor's; nullptr
     // until they are first asked for.
     QWidget* stockPortfolioWindow() const;
@@ -133,6 +135,9 @@ public:
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
     QWidget* aboutBox() const;
+    // The calculator: its window, status item, preferences and the
+    // calculations other programs ask for.
+    AbaxController& calculator() const { return *CalController; }
 
     // The texts of the application's own bundle (its default table).
     QString localized(const QString& key) const;

@@ -12,6 +12,8 @@
 #include "MyCalServices.h"
 #include "MyStopWatchObj.h"
 #include "PrefsCalDelegate.h"
+#include "PrefsCalServices.h"
+#include "PrefsCalWindow.h"
 #include "StopWatchWinController.h"
 #include "TovanaStockController.h"
 #include "kelApplHelp.h"
@@ -74,7 +76,17 @@ PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUs
 
 PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFirstUse(m_prefsFloating); }
 
-PrefsCalDelegate& ApplicationController::prefsCalendar() { return madeOnFirstUse(m_prefsCalendar, suite()); }
+PrefsCalDelegate& ApplicationController::prefsCalendar()
+{
+    if (!m_prefsCalendar) {
+        const PrefsCalServices services{m_services.clock,    suite(),           m_services.notifications,
+                                        m_services.localNotifications, m_services.hotKeys, m_services.sound,
+                                        m_services.keyboard, m_services.desktop, m_services.http,
+                                        m_services.colourPanel, m_services.fontPanel, m_services.bundle};
+        m_prefsCalendar = std::make_unique<PrefsCalDelegate>(services);
+    }
+    return *m_prefsCalendar;
+}
 
 URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor, m_services); }
 
@@ -87,7 +99,15 @@ PrefsUpdateDelegate& ApplicationController::prefsUpdate() { return madeOnFirstUs
 
 MyStopWatchObj& ApplicationController::stopWatch()
 {
-    return madeOnFirstUse(m_stopWatch, m_services.notifications, suite());
+    if (m_stopWatch)
+        return *m_stopWatch;
+    const StopWatchServices services{m_services.clock, m_services.notifications, suite(),
+                                     m_services.sound, m_services.bundle, m_services.colourPanel,
+                                     m_services.fontPanel};
+    m_stopWatch = std::make_unique<MyStopWatchObj>(services);
+    connect(&m_stopWatch->windowController(), &StopWatchWinController::customTimesRequested, this,
+            &ApplicationController::orderFrontWarnmeEditor);
+    return *m_stopWatch;
 }
 
 TovanaStockController& ApplicationController::stockController()
@@ -103,6 +123,11 @@ TovanaStockController& ApplicationController::stockController()
 }
 
 QWidget* ApplicationController::calendarWindow() const { return calWin; }
+
+QWidget* ApplicationController::calendarPrefsWindow() const
+{
+    return m_prefsCalendar ? &m_prefsCalendar->window() : nullptr;
+}
 
 QWidget* ApplicationController::menuBarPrefsWindow() const
 {

@@ -7,6 +7,7 @@ namespace tovana {
 class AddressBook;
 class AlertPanel;
 class Bundle;
+class Clipboard;
 class Clock;
 class ColourPanel;
 class DesktopServices;
@@ -21,6 +22,7 @@ class PrintService;
 class Reachability;
 class SettingsStore;
 class SoundService;
+class StatusNotifier;
 class Workspace;
 } // namespace tovana
 
@@ -59,7 +61,13 @@ struct Tovana2Services {
     tovana::FontPanel& fontPanel;
     // The desktop's key repeat, which the panes' tables search as long as.
     const tovana::KeyRepeatSettings& keyRepeat;
-    // Quotes and company names for the stock portfolio editor.
+    // The calculator's copy and paste.
+    tovana::Clipboard& clipboard;
+    // Status items beside the menu bar's own (the calculator's icon).
+    tovana::StatusNotifier& statusNotifier;
+    // Web requests: the calendar themes' list and pictures, and the stock
+    // portfolio editor's company names.
     tovana::HttpClient& http;
+    // Whether the network is worth asking, for the company names.
     tovana::Reachability& reachability;
 };

@@ -4,8 +4,13 @@
 #include "MenuExtraServer.h"
 #include "Tovana2Services.h"
 
+#include "AbaxBusService.h"
+#include "AbaxController.h"
+#include "CalculatorLog.h"
+
 #include "bundle/Bundle.h"
 #include "contacts/VCardFolderAddressBook.h"
+#include "clipboard/Clipboard.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/HotKeyCenter.h"
@@ -24,11 +29,15 @@
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
+#include "statusnotifier/StatusNotifier.h"
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
@@ -68,6 +77,8 @@ int main(int argc, char** argv)
                                    colourPanel,
                                    fontPanel,
                                    tovana::KeyRepeatSettings::system(),
+                                   tovana::Clipboard::system(),
+                                   tovana::StatusNotifier::system(),
                                    tovana::HttpClient::system(),
                                    tovana::Reachability::system()};
 
@@ -75,9 +86,16 @@ int main(int argc, char** argv)
     ApplicationMenu menu(controller, bundle);
     QObject::connect(&controller, &ApplicationController::terminateRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The calculator's calculations for other programs, once this is the
+    // copy that stays.
+    AbaxBusService calculations(controller.calculator().service(), QDBusConnection::sessionBus());
     QObject::connect(&controller, &ApplicationController::launchFinished, &menu, [&] {
         if (!controller.runsWithoutDockIcon())
             menu.showInTray();
+        calculations.start([](const tovana::Status& started) {
+            if (!started)
+                tovana::logLine(lcCalculator(), u"The calculations are not offered on the bus: "_s + started.error());
+        });
     });
     controller.awakeFromNib();
     // Announced from the running event loop, so that everything the start-up

@@ -13,6 +13,7 @@
 
 #include "LoadSounds.h"
 #include "SuiteSounds.h"
+#include "WarnMeLists.h"
 #include "kelPaths.h"
 #include "TovanaNotifications.h"
 #include "TovanaPrefs.h"
@@ -63,30 +64,7 @@ QString describeDate(const QDateTime& date)
 // machine's file and the bundle's own.
 std::optional<QVariantList> readWarnMeTimes(const tovana::Bundle& bundle)
 {
-    const QString fileName = warnMeTimesName + u".plist"_s;
-    const QStringList places = {
-        QDir(kelPaths::userSupportFolder()).filePath(fileName),
-        QDir(kelPaths::machineListFolder()).filePath(fileName),
-        bundle.pathForResource(warnMeTimesName, u"plist"_s),
-    };
-    QString lastTried;
-    std::optional<QVariantList> found;
-    for (const QString& path : places) {
-        if (path.isEmpty())
-            continue;
-        lastTried = path;
-        const QFileInfo info(path);
-        if (!info.isFile())
-            continue;
-        const auto read = tovana::PropertyList::readFile(path);
-        if (read && read->metaType().id() == QMetaType::QVariantList) {
-            found = read->toList();
-            break;
-        }
-        logLine(u"%1 is not a list of durations: %2"_s.arg(path, read ? u"not an array"_s : read.error()));
-    }
-    debugLine(u"%1 path=%2"_s.arg(warnMeTimesName, lastTried));
-    return found;
+    return loadWarnMeList(warnMeTimesName, bundle.pathForResource(warnMeTimesName, u"plist"_s));
 }
 
 } // namespace

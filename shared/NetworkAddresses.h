@@ -25,6 +25,8 @@ inline const QString StockQuotePageSite = QStringLiteral("StockQuotePageSite");
 // The maker's server of calendar themes (scheme and host; the theme list and
 // the themes' pictures live below it).
 inline const QString ThemeServerSite = QStringLiteral("ThemeServerSite");
+// The help page about time zones that the add-location sheet opens.
+inline const QString TimeZoneHelpPage = QStringLiteral("TimeZoneHelpPage");
 } // namespace NetworkAddressKey
 
 namespace NetworkAddressDefault {
@@ -34,6 +36,7 @@ inline const QString ExternalIPFallbackPage = QStringLiteral("https://api.ipify.
 inline const QString StockQuoteSite = QStringLiteral("https://download.finance.yahoo.com");
 inline const QString StockQuotePageSite = QStringLiteral("https://finance.yahoo.com");
 inline const QString ThemeServerSite = QStringLiteral("https://www.norvane.com");
+inline const QString TimeZoneHelpPage = QStringLiteral("https://www.norvane.com/tovana/TimeZones.html");
 } // namespace NetworkAddressDefault
 
 // The setting under key in suite, trimmed, or fallback.

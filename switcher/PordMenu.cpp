@@ -70,28 +70,18 @@ QString textOf(const QVariantMap& info, const QString& key)
 
 tovana::MenuExtra* PordMenu::create(const QString& bundlePath)
 {
-    const tovana::Result<tovana::Bundle> bundle = tovana::Bundle::atPath(bundlePath);
-    if (!bundle) {
-        logLine(u"super initWithBundle failed"_s);
-        logLine(u"PordMenu: %1"_s.arg(bundle.error()));
-        return nullptr;
-    }
-    // The real services, owned by the extra they are made for.
-    auto* real = new PordMenuSystemServices;
-    auto* extra = new PordMenu(bundlePath, real->services());
-    real->setParent(extra);
-    return extra;
+    return createWithSystemServices<PordMenu, PordMenuSystemServices>(bundlePath, lcSwitcher(), u"PordMenu"_s);
 }
 
 PordMenu::PordMenu(const QString& bundlePath, const PordMenuServices& services_, QObject* parent)
-    : tovana::MenuExtra(bundlePath, parent), services(services_), iconsCache(services_.applications)
+    : MenuExtraBase(bundlePath, parent), services(services_), iconsCache(services_.applications)
 {
     if (const tovana::Result<tovana::Bundle> bundle = tovana::Bundle::atPath(bundlePath))
         m_bundle = *bundle;
     else
         logLine(u"PordMenu: %1; the switcher runs without its resources"_s.arg(bundle.error()));
 
-    myDebug = OptionDown(services.keyboard) ? 2 : 0;
+    setDebugFromOptionKey(services.keyboard);
     logLine(u"starting Tovana Vob Menu Extra...%1"_s.arg(m_bundle.infoValue(u"CFBundleShortVersionString"_s).toString()));
 
     tovana::SettingsDomain& suite = services.settings.domain(appTovanaPrefs);
@@ -707,12 +697,6 @@ void PordMenu::SetCurrentVob()
         setImage(image);
     SetViewWidth(itemWidth);
     debugLine(u"Vob set Active app: %1"_s.arg(name));
-}
-
-void PordMenu::SetViewWidth(double width)
-{
-    extraWidth = width;
-    setLength(width);
 }
 
 void PordMenu::seedRecentList()

@@ -6,8 +6,9 @@
 #include "SwitcherIcons.h"
 #include "SwitcherSettings.h"
 
+#include "MenuExtraBase.h"
+
 #include "bundle/Bundle.h"
-#include "menubar/MenuExtra.h"
 #include "workspace/RunningApplication.h"
 
 #include <QImage>
@@ -42,7 +43,7 @@ struct Notification;
 // building the menu reads from memory only: the catalogue, the running
 // applications and the workspace's registry are kept up to date as they
 // change.
-class PordMenu : public tovana::MenuExtra {
+class PordMenu : public MenuExtraBase {
     Q_OBJECT
 
 public:
@@ -73,8 +74,6 @@ public:
     void SetCurrentVob();
     void WritePrefs();
     void removeVobMenu();
-    // The extra's width in the bar.
-    void SetViewWidth(double width);
 
     // Rebuilds the menu; with a quit notice (NSApplicationName,
     // NSApplicationPath) it first adds the application to the recent list.
@@ -151,5 +150,4 @@ private:
     bool seedPending = false;
     bool rebuildQueued = false;
     bool unloaded = false;
-    double extraWidth = 0;
 };

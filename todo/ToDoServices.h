@@ -1,12 +1,16 @@
 #pragma once
 
 namespace tovana {
+class AddressBook;
 class AlertPanel;
+class Clipboard;
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
 class FilePanel;
 class KeyboardState;
+class MimeDefaultApplication;
+class PrintService;
 class SettingsDomain;
 class SoundService;
 class WorkspaceServices;
@@ -30,4 +34,17 @@ struct ToDoServices {
     // Help pages and the beep when one is missing.
     tovana::DesktopServices& desktop;
     tovana::SoundService& sound;
+    // The suite domain ("com.norvane.Tovana2"): the window's options
+    // ("TodoPrefsFlag", "TodoPrefsICON", "TodoPrefsCalBG", "TodoPrefsSort")
+    // and the calendar pane's colours and fonts.
+    tovana::SettingsDomain& suiteSettings;
+    // Copying and pasting items.
+    tovana::Clipboard& clipboard;
+    // Printing the window or the outline.
+    tovana::PrintService& print;
+    // Birthdays of the calendar pane.
+    tovana::AddressBook& addressBook;
+    // The desktop's calendar program (the default application of
+    // "text/calendar").
+    tovana::MimeDefaultApplication& defaultApplications;
 };

@@ -8,6 +8,7 @@
 #include "AppLog.h"
 #include "MenuBarOptions.h"
 #include "MenuExtraDelegate.h"
+#include "PrefsLocationsPane.h"
 #include "PrefsMenuWindow.h"
 #include "SuiteExtras.h"
 #include "SuiteSettings.h"
@@ -16,7 +17,6 @@
 #include "CustomDatePanel.h"
 #include "ToolbarItemDictionary.h"
 #include "TovanaLoadFonts.h"
-#include "TovanaLocationTable.h"
 #include "TovanaNotifications.h"
 #include "Tovanatsv.h"
 #include "WindowFrameString.h"
@@ -68,6 +68,8 @@ PrefsMenuDelegate::PrefsMenuDelegate(const Tovana2Services& services, MenuExtraD
 {
     prefWin = new PrefsMenuWindow(services.colourPanel, [this](const QString& key) { return localized(key); });
     prefWin->setCloseHandler([this] { windowShouldClose(); });
+    m_locations = std::make_unique<PrefsLocationsPane>(services, prefWin->locationsArea, prefWin,
+                                                       [this] { GMTvsLTDToggle(true); });
 
     const tovana::Bundle& bundle = m_services.bundle;
     prefWin->versionStr->setText(tovana::fillFormat(
@@ -95,6 +97,7 @@ PrefsMenuDelegate::PrefsMenuDelegate(const Tovana2Services& services, MenuExtraD
 PrefsMenuDelegate::~PrefsMenuDelegate()
 {
     m_services.localNotifications.removeObserver(this);
+    m_locations.reset();
     delete prefWin.data();
 }
 
@@ -176,6 +179,7 @@ void PrefsMenuDelegate::windowShouldClose()
         suite().setValue(WindowFrameString::key(frameAutosaveName),
                          WindowFrameString::format(prefWin->geometry(), screen->availableGeometry()));
     prefWin->hide();
+    m_locations->saveABSearchOption();
     SaveSettings();
 }
 
@@ -267,6 +271,7 @@ void PrefsMenuDelegate::GMTvsLTDToggle(bool fromSender)
     if (fromSender)
         m_menuFlags ^= gmtBit;
     prefWin->bTimeGMT->setChecked(m_menuFlags & gmtBit);
+    m_locations->showOffsetsFromGMT(m_menuFlags & gmtBit);
 }
 
 // --- The controls' actions --------------------------------------------------
@@ -370,18 +375,9 @@ void PrefsMenuDelegate::ShowHelp()
     kelApplHelp(m_services.bundle, m_services.desktop, m_services.sound).ShowHelpPage(u"TovanaMenu.html"_s);
 }
 
-void PrefsMenuDelegate::ReloadDefaultsLocations()
-{
-    const std::optional<QVariantList> locations = TovanaLocationTable::defaultLocations(m_services.bundle);
-    if (!locations) {
-        tovana::logLine(lcApp(), u"No built-in locations list in %1"_s.arg(m_services.bundle.bundlePath()));
-        return;
-    }
-    if (!TovanaLocationTable::TovanaSaveLocationTable(*locations, m_services.clock))
-        return;
-    if (const tovana::Status posted = m_services.notifications.post(TovanaLocationChangeNotification); !posted)
-        tovana::logLine(lcApp(), u"The new locations are not announced: %1"_s.arg(posted.error()));
-}
+void PrefsMenuDelegate::ReloadDefaultsLocations() { m_locations->ReloadDefaultsLocations(); }
+
+void PrefsMenuDelegate::SelectLocationTab() { prefWin->theTabs->setCurrentIndex(2); }
 
 // --- Saving and announcing --------------------------------------------------
 

@@ -18,6 +18,7 @@
 
 class CustomDatePanel;
 class MenuExtraDelegate;
+class PrefsLocationsPane;
 class PrefsMenuWindow;
 class QCheckBox;
 class QComboBox;
@@ -67,8 +68,10 @@ public:
     // Reads the three format lists again and fills their pop-ups.
     void LoadDateFormatMenu();
     // The built-in locations list replaces the user's: saved, and announced
-    // with "TovanaLocationChangeNotification".
+    // with "TovanaLocationChangeNotification" (see PrefsLocationsPane).
     void ReloadDefaultsLocations();
+    // Shows the locations tab.
+    void SelectLocationTab();
     // Hides the window after saving and announcing everything.
     void windowShouldClose();
 
@@ -110,6 +113,7 @@ public:
     int MenuItemFlags() const { return m_menuItemFlags; }
 
     PrefsMenuWindow& window() const;
+    PrefsLocationsPane& locations() const { return *m_locations; }
     CustomDatePanel& customDatePanel();
     ToolbarItemDictionary& toolbarItems() const { return *m_toolbarItems; }
 
@@ -163,6 +167,7 @@ private:
     int m_tagSet = 0;
 
     QPointer<PrefsMenuWindow> prefWin;
+    std::unique_ptr<PrefsLocationsPane> m_locations;
     std::unique_ptr<ToolbarItemDictionary> m_toolbarItems;
     std::unique_ptr<CustomDatePanel> m_customDatePanel;
     std::deque<std::function<void()>> m_posts;

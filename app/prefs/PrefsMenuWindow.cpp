@@ -253,12 +253,11 @@ QWidget* PrefsMenuWindow::makeLocationsTab(const Localized& text)
 {
     auto* tab = new QWidget;
     bTimeGMT = bitBox(text(u"Show the locations' offsets from GMT"_s), 9, tab, u"bTimeGMT"_s);
-    auto* comingHere = new QLabel(text(u"The world-clock locations are listed and edited here."_s), tab);
-    comingHere->setWordWrap(true);
+    locationsArea = new QWidget(tab);
+    locationsArea->setObjectName(u"locationsArea"_s);
     auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(locationsArea, 1);
     layout->addWidget(bTimeGMT);
-    layout->addWidget(comingHere);
-    layout->addStretch(1);
     return tab;
 }
 

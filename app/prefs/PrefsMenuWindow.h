@@ -76,8 +76,10 @@ public:
     QLabel* MyFontItemInfo;
     tovana::ColourWell* ColorLocation;
 
-    // The "Locations" tab.
+    // The "Locations" tab: the GMT switch, and the area the locations pane
+    // fills.
     QCheckBox* bTimeGMT;
+    QWidget* locationsArea;
 
     // Below the tabs.
     QPushButton* aboutButton;

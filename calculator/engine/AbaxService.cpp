@@ -2,7 +2,7 @@
 
 #include "AbaxViewEngine.h"
 #include "Abaxulator.h"
-#include "CalculatorEngineLog.h"
+#include "CalculatorLog.h"
 
 #include <cmath>
 
@@ -36,7 +36,7 @@ QString AbaxService::calculateSelectionAndReturn(const QString& selection)
 {
     m_view.clear();
     if (!typeAndCalculate(selection) || !std::isfinite(m_view.abax().expression()->doubleValue())) {
-        tovana::logLine(lcCalculatorEngine(), u"The selection gives no result; it is returned unchanged"_s);
+        tovana::logLine(lcCalculator(), u"The selection gives no result; it is returned unchanged"_s);
         return selection;
     }
     return m_view.abax().string();

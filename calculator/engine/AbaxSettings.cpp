@@ -1,6 +1,6 @@
 #include "AbaxSettings.h"
 
-#include "CalculatorEngineLog.h"
+#include "CalculatorLog.h"
 
 #include "settings/SettingsDomain.h"
 
@@ -91,7 +91,7 @@ qint64 abaxInteger(const tovana::SettingsDomain& settings, const QString& key)
     default:
         break;
     }
-    tovana::logLine(lcCalculatorEngine(),
+    tovana::logLine(lcCalculator(),
                     u"The setting \"%1\" holds no number; it reads as 0"_s.arg(key));
     return 0;
 }
@@ -99,4 +99,30 @@ qint64 abaxInteger(const tovana::SettingsDomain& settings, const QString& key)
 char16_t abaxKey(const tovana::SettingsDomain& settings, const QString& key)
 {
     return char16_t(quint64(abaxInteger(settings, key)) & 0xFFFF);
+}
+
+double abaxReal(const tovana::SettingsDomain& settings, const QString& key)
+{
+    const QVariant value = valueOrDefault(settings, key);
+    bool ok = false;
+    double real = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        real = value.toDouble(&ok);
+        break;
+    case QMetaType::QString:
+        // QString's reading of numbers is the C locale's, whatever the user's.
+        real = value.toString().trimmed().toDouble(&ok);
+        break;
+    default:
+        break;
+    }
+    if (ok && std::isfinite(real))
+        return real;
+    tovana::logLine(lcCalculator(), u"The setting \"%1\" holds no number; it reads as 0"_s.arg(key));
+    return 0;
 }

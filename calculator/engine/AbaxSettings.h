@@ -53,3 +53,6 @@ void registerAbaxDefaults(tovana::SettingsDomain& settings);
 bool abaxYes(const tovana::SettingsDomain& settings, const QString& key);
 qint64 abaxInteger(const tovana::SettingsDomain& settings, const QString& key);
 char16_t abaxKey(const tovana::SettingsDomain& settings, const QString& key);
+//  - a real setting ("Transparency") takes a real, an integer or a text that
+//    reads as a number in the C locale; anything else reads as 0, logged.
+double abaxReal(const tovana::SettingsDomain& settings, const QString& key);

@@ -3,7 +3,7 @@
 #include "AbaxCharacters.h"
 #include "AbaxSettings.h"
 #include "Abaxulator.h"
-#include "CalculatorEngineLog.h"
+#include "CalculatorLog.h"
 #include "PastedText.h"
 
 #include "notify/NotificationCenter.h"
@@ -119,7 +119,7 @@ bool AbaxViewEngine::readStringFromPasteboard(const QString& text)
         return false;
     const tovana::Result<QString> characters = checkPastedText(text);
     if (!characters) {
-        tovana::logLine(lcCalculatorEngine(), u"Pasted text refused: "_s + characters.error());
+        tovana::logLine(lcCalculator(), u"Pasted text refused: "_s + characters.error());
         return false;
     }
     m_abax->typeExpression(*characters);

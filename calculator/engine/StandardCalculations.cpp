@@ -1,7 +1,7 @@
 #include "StandardCalculations.h"
 
 #include "AbaxSettings.h"
-#include "CalculatorEngineLog.h"
+#include "CalculatorLog.h"
 
 #include "settings/SettingsDomain.h"
 
@@ -15,7 +15,7 @@ StandardCalculations StandardCalculations::fromSettings(const tovana::SettingsDo
     if (!stored)
         return {};
     if (stored->typeId() != QMetaType::QVariantMap) {
-        tovana::logLine(lcCalculatorEngine(),
+        tovana::logLine(lcCalculator(),
                         u"The setting \"%1\" is no dictionary; no standard calculations"_s.arg(AbaxStandardCalculationsKey));
         return {};
     }
@@ -23,7 +23,7 @@ StandardCalculations StandardCalculations::fromSettings(const tovana::SettingsDo
     const QVariantMap map = stored->toMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (it.value().typeId() != QMetaType::QString) {
-            tovana::logLine(lcCalculatorEngine(),
+            tovana::logLine(lcCalculator(),
                             u"The standard calculation under \"%1\" is no text; it is left out"_s.arg(it.key()));
             continue;
         }

@@ -18,13 +18,25 @@ namespace tovana {
 
 namespace {
 
+QClipboard* applicationClipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+QString plainText(QClipboard::Mode mode)
+{
+    QClipboard* clipboard = applicationClipboard();
+    if (!clipboard || (mode == QClipboard::Selection && !clipboard->supportsSelection()))
+        return {};
+    const QMimeData* data = clipboard->mimeData(mode);
+    return data && data->hasText() ? data->text() : QString();
+}
+
 class ApplicationClipboard final : public Clipboard {
 public:
     void setText(const QString& text) override
     {
-        QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-            ? QGuiApplication::clipboard()
-            : nullptr;
+        QClipboard* clipboard = applicationClipboard();
         if (!clipboard) {
             logLine(lcClipboard(), u"Nothing copied: no graphical session"_s);
             return;
@@ -35,6 +47,9 @@ public:
         data->setText(text);
         clipboard->setMimeData(data, QClipboard::Clipboard);
     }
+
+    QString text() const override { return plainText(QClipboard::Clipboard); }
+    QString selectionText() const override { return plainText(QClipboard::Selection); }
 };
 
 } // namespace

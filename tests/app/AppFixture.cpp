@@ -53,6 +53,13 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
           "MenuURL.plist", "StocksURL.plist"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
+    // The locations pane's dialling codes and the add-location sheet's lists.
+    for (const char* resource :
+         {"CountryCode.plist", "CountriesCatagories.plist", "DefaultCountries.plist", "DefaultStates.plist",
+          "DefaultCities.plist", "USAStates.plist", "USACities.plist", "CanadaStates.plist", "CanadaCities.plist",
+          "AustraliaStates.plist", "AustraliaCities.plist", "GermanyCities.plist", "United KingdomCities.plist"})
+        copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
+                 contents + u"/Resources/"_s + QString::fromUtf8(resource));
     const QString executable = contents + u"/MacOS/Tovana 2"_s;
     QDir().mkpath(QFileInfo(executable).path());
     QFile program(executable);
@@ -96,7 +103,7 @@ Tovana2Services AppHarness::services()
     return {clock,      *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar,    hotKeys,        alerts,             keyboard,   desktop,            sound,
             loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat,
-            http,       reachability};
+            clipboard,  statusNotifier, http,       reachability};
 }
 
 ApplicationController& AppHarness::controller()

@@ -10,6 +10,7 @@
 
 #include "bundle/Bundle.h"
 #include "contacts/RecordingAddressBook.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -25,6 +26,7 @@
 #include "panels/FontPanel.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/VirtualClock.h"
 #include "workspace/Workspace.h"
 
@@ -138,10 +140,12 @@ public:
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;
+    tovana::WindowCloseNotices windowCloses{localNotifications};
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     // Every request stays open until the test answers it.
     tovana::FakeHttpClient http;
     tovana::FakeReachability reachability;
-    tovana::WindowCloseNotices windowCloses{localNotifications};
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

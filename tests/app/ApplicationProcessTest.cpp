@@ -29,6 +29,8 @@ const QString clockLoaded = u"com.norvane.TovanaMenu2 999"_s;
 const QString enablerLoaded = u"org.norvane.Tovana.MenuCracker 0"_s;
 // The first run loads the application switcher after the clock.
 const QString switcherLoaded = u"com.norvane.TovanaVob2 999"_s;
+// Then the to-do list, which stays in the bar when the suite quits.
+const QString todoLoaded = u"com.norvane.TovanaCAL 999"_s;
 
 class ApplicationProcess : public SuiteProcesses {
 protected:
@@ -66,7 +68,7 @@ TEST_F(ApplicationProcess, TheFirstLaunchSetsTheSuiteUpAndASecondCopyHandsOver)
     ASSERT_TRUE(first.started()) << first.startError().toStdString();
     ASSERT_TRUE(notices.waitForCount(1, std::chrono::seconds(20))) << first.errors().toStdString();
     ASSERT_TRUE(loadedAtNotice);
-    EXPECT_EQ(*loadedAtNotice, (QStringList{clockLoaded, switcherLoaded}));
+    EXPECT_EQ(*loadedAtNotice, (QStringList{clockLoaded, switcherLoaded, todoLoaded}));
 
     const QVariantMap file = suiteFile();
     for (const FirstRunSettings::Setting& setting : FirstRunSettings::table()) {
@@ -95,7 +97,7 @@ TEST_F(ApplicationProcess, TheFirstLaunchSetsTheSuiteUpAndASecondCopyHandsOver)
     ASSERT_TRUE(notifications->post(TovanaQuitAllNotification));
     ASSERT_TRUE(first.waitForExit(std::chrono::seconds(20))) << first.errors().toStdString();
     EXPECT_EQ(first.exitCode(), 0);
-    EXPECT_TRUE(loadedExtras().isEmpty());
+    EXPECT_EQ(loadedExtras(), QStringList{todoLoaded});
 }
 
 TEST_F(ApplicationProcess, ARefusedClockLoadsOnceTheEnablerIsInFront)
@@ -105,7 +107,7 @@ TEST_F(ApplicationProcess, ARefusedClockLoadsOnceTheEnablerIsInFront)
     NotificationRecorder notices(*notifications, WorkspaceDidLaunchApplicationNotification);
     ChildProcess app(executableOf(builtApplication()));
     ASSERT_TRUE(notices.waitForCount(1, std::chrono::seconds(20))) << app.errors().toStdString();
-    EXPECT_EQ(loadedExtras(), (QStringList{enablerLoaded, clockLoaded, switcherLoaded}));
+    EXPECT_EQ(loadedExtras(), (QStringList{enablerLoaded, clockLoaded, switcherLoaded, todoLoaded}));
     const QString clockPath = builtApplication() + u"/Contents/Resources/TovanaMenu.menu"_s;
     EXPECT_EQ(serverLinesWith(u"Refused menu extra \"%1\""_s.arg(clockPath)), 1) << serverOutput().toStdString();
 }

@@ -1,4 +1,7 @@
 #include "AppFixture.h"
+#include "AbaxController.h"
+#include "AbaxWindow.h"
+#include "PreferenceController.h"
 #include "ApplicationMenu.h"
 
 #include "LogCapture.h"
@@ -51,7 +54,7 @@ const Route routes[] = {
     {"the calendar opens", TovanaCalOpenCommand, std::nullopt, {},
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().calendarWindow())); }},
     {"the calendar preferences", TovanaOpenCalPrefsCommand, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) { EXPECT_TRUE(log.contains(u"The calendar preferences will show here"_s)); }},
+     [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().calendarPrefsWindow())); }},
     {"the stopwatch shows (update)", TovanaUpdateStopWatchCommand, std::nullopt, {},
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().stopWatchWindow())); }},
     {"the stopwatch shows (start)", TovanaStartStopWatchCommand, std::nullopt, {},
@@ -87,11 +90,13 @@ const Route routes[] = {
          EXPECT_TRUE(log.contains(u"Tovana Quit from Menu"_s));
      }},
     {"the calculator preferences", TovanaShowCalculatorPrefsCommand, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) {
-         EXPECT_TRUE(log.contains(u"The calculator preferences will show here"_s));
+     [](AppHarness& app, const auto&, bool) {
+         const PreferenceController* preferences = app.controller().calculator().preferenceController();
+         ASSERT_NE(preferences, nullptr);
+         EXPECT_TRUE(preferences->isVisible());
      }},
     {"the calculator", TovanaShowCalculatorCommand, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) { EXPECT_TRUE(log.contains(u"The calculator will show here"_s)); }},
+     [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(app.controller().calculator().window().isVisible()); }},
 };
 
 TEST(CommandRouting, EveryCommandReachesItsWindowOrPane)

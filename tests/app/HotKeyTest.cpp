@@ -1,5 +1,10 @@
 #include "AppFixture.h"
+#include "HotKeyCaptureSheet.h"
 #include "HotKeySettings.h"
+#include "PrefsCalWindow.h"
+
+#include "AbaxController.h"
+#include "AbaxWindow.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -9,6 +14,9 @@
 #include "plist/PropertyList.h"
 #include "settings/SettingsDomain.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
+
 using namespace Qt::StringLiterals;
 using tovana::KeyCombination;
 
@@ -17,6 +25,15 @@ namespace {
 constexpr quint16 commandShiftOption = KeyCombination::command | KeyCombination::shift | KeyCombination::option;
 
 using Registrations = QMap<QString, QPair<int, int>>;
+
+// The calculator's own default: Command and the "=" key.
+const Registrations calculatorDefault{{u"TovanaHotKeyCalculator"_s, {24, KeyCombination::command}}};
+
+Registrations withCalculatorDefault(Registrations registrations)
+{
+    registrations.insert(calculatorDefault);
+    return registrations;
+}
 
 Registrations registered(const tovana::RecordingHotKeyCenter& hotKeys)
 {
@@ -33,19 +50,19 @@ TEST(HotKeys, TheSettingsDecideWhichKeysAreRegistered)
         QVariantMap settings;
         Registrations wanted;
     } rows[] = {
-        {"nothing set", {}, {}},
+        {"nothing set: the calculator's default", {}, calculatorDefault},
         {"the first run's keys, not switched on",
          {{u"hotKeyCodeCal"_s, 8}, {u"hotKeyModifiersCal"_s, 0xB00}, {u"hotKeyCodeFloater"_s, 3},
           {u"hotKeyModifiersFloater"_s, 0xB00}},
-         {}},
+         calculatorDefault},
         {"the calendar switched on",
          {{u"CalHotKeyEnabled"_s, true}, {u"hotKeyCodeCal"_s, 8}, {u"hotKeyModifiersCal"_s, 0xB00}},
-         {{u"TovanaHotKeyCal"_s, {8, commandShiftOption}}}},
+         withCalculatorDefault({{u"TovanaHotKeyCal"_s, {8, commandShiftOption}}})},
         {"the floating clocks switched on",
          {{u"FloaterHotKeyEnabled"_s, true}, {u"hotKeyCodeFloater"_s, 3}, {u"hotKeyModifiersFloater"_s, 0xB00}},
-         {{u"TovanaHotKeyFloater"_s, {3, commandShiftOption}}}},
+         withCalculatorDefault({{u"TovanaHotKeyFloater"_s, {3, commandShiftOption}}})},
         {"the calendar with no key at all is still registered", {{u"CalHotKeyEnabled"_s, true}},
-         {{u"TovanaHotKeyCal"_s, {0, 0}}}},
+         withCalculatorDefault({{u"TovanaHotKeyCal"_s, {0, 0}}})},
         {"the calculator without a key", {{u"Activation Key"_s, 0}, {u"Activation Modifiers"_s, 0}}, {}},
         {"the calculator on the A key (code 0) with Command",
          {{u"Activation Key"_s, 0}, {u"Activation Modifiers"_s, 0x100}},
@@ -56,7 +73,7 @@ TEST(HotKeys, TheSettingsDecideWhichKeysAreRegistered)
          {{u"TovanaHotKeyCalculator"_s, {8, 0x1100}}}},
         {"codes and masks keep 16 bits",
          {{u"CalHotKeyEnabled"_s, true}, {u"hotKeyCodeCal"_s, 0x10008}, {u"hotKeyModifiersCal"_s, 0x10B00}},
-         {{u"TovanaHotKeyCal"_s, {8, 0xB00}}}},
+         withCalculatorDefault({{u"TovanaHotKeyCal"_s, {8, 0xB00}}})},
         {"all three",
          {{u"Activation Key"_s, 19}, {u"Activation Modifiers"_s, 0x1000}, {u"CalHotKeyEnabled"_s, 1},
           {u"FloaterHotKeyEnabled"_s, u"YES"_s}, {u"hotKeyCodeFloater"_s, 3}},
@@ -85,7 +102,7 @@ TEST(HotKeys, ARefusedKeyIsLoggedAndTheOthersAreStillRegistered)
     tovana::test::LogCapture log;
     app.controller().SetRemoveHotKey();
     EXPECT_TRUE(log.containsPart(u"Error: Tovana couldn't register Calendar hot key!"_s));
-    EXPECT_EQ(registered(app.hotKeys), (Registrations{{u"TovanaHotKeyFloater"_s, {3, 0xB00}}}));
+    EXPECT_EQ(registered(app.hotKeys), withCalculatorDefault({{u"TovanaHotKeyFloater"_s, {3, 0xB00}}}));
 }
 
 TEST(HotKeys, ChangedKeysAreRegisteredAgainOnTheirNotices)
@@ -94,7 +111,7 @@ TEST(HotKeys, ChangedKeysAreRegisteredAgainOnTheirNotices)
     app.controller();
     app.suite().setValue(u"WelcomeDisplayed"_s, true);
     app.launch();
-    EXPECT_TRUE(registered(app.hotKeys).isEmpty());
+    EXPECT_EQ(registered(app.hotKeys), calculatorDefault);
 
     // The calculator preferences of this application.
     app.suite().setValue(u"Activation Key"_s, 8);
@@ -112,6 +129,41 @@ TEST(HotKeys, ChangedKeysAreRegisteredAgainOnTheirNotices)
     ASSERT_TRUE(app.notifications->post(TovanaHotKeyCommand));
     app.drain();
     EXPECT_EQ(registered(app.hotKeys), (Registrations{{u"TovanaHotKeyCal"_s, {8, 0xB00}}}));
+}
+
+// The calendar preferences' sheet takes a key; the shell registers it, and
+// the key shows and hides the calendar.
+TEST(HotKeys, TheKeyTakenInTheCalendarPreferencesShowsTheCalendar)
+{
+    AppHarness app;
+    app.controller();
+    app.suite().setValue(u"WelcomeDisplayed"_s, true);
+    app.launch();
+    ASSERT_TRUE(app.notifications->post(TovanaOpenCalPrefsCommand));
+    app.drain();
+    auto* prefs = qobject_cast<PrefsCalWindow*>(app.controller().calendarPrefsWindow());
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(prefs->isVisible());
+
+    prefs->CalHotKeyEnabled()->click();
+    auto* sheet = prefs->findChild<HotKeyCaptureSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->take(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, u"K"_s));
+    sheet->accept();
+    app.drain();
+    EXPECT_EQ(registered(app.hotKeys).value(u"TovanaHotKeyCal"_s),
+              (QPair<int, int>{40, KeyCombination::control | KeyCombination::shift}));
+
+    for (const bool shown : {true, false}) {
+        ASSERT_TRUE(app.hotKeys.press(u"TovanaHotKeyCal"_s));
+        app.drain();
+        ASSERT_NE(app.controller().calendarWindow(), nullptr);
+        EXPECT_EQ(app.controller().calendarWindow()->isVisible(), shown);
+    }
+
+    // Switched off in the preferences, the key is gone at once.
+    prefs->CalHotKeyEnabled()->click();
+    EXPECT_FALSE(app.hotKeys.isRegistered(u"TovanaHotKeyCal"_s));
 }
 
 TEST(HotKeys, TheFloatingClockKeySwitchesTheClocksAndTellsTheClockOnceWritten)
@@ -143,7 +195,7 @@ TEST(HotKeys, TheCalculatorKeyShowsTheCalculator)
     tovana::test::LogCapture log;
     ASSERT_TRUE(app.hotKeys.press(u"TovanaHotKeyCalculator"_s));
     EXPECT_TRUE(log.contains(u"calculator hotkey"_s));
-    EXPECT_TRUE(log.contains(u"The calculator will show here"_s));
+    EXPECT_TRUE(app.controller().calculator().window().isVisible());
 }
 
 } // namespace

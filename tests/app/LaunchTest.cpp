@@ -65,8 +65,9 @@ TEST_F(LaunchTest, TheFirstLaunchSetsUpBeforeTheClockLoadsAndAnnouncesItselfLast
     EXPECT_TRUE(log.contains(u"WriteDefaults"_s));
     ASSERT_NE(controller().menuBarPrefsWindow(), nullptr);
     EXPECT_TRUE(controller().menuBarPrefsWindow()->isVisible());
-    // Nothing of the hot keys is switched on by the first run.
-    EXPECT_TRUE(hotKeys.registrations().isEmpty());
+    // Nothing of the hot keys is switched on by the first run: only the
+    // calculator's own default, Command and "=", is registered.
+    EXPECT_EQ(hotKeys.registrations().keys(), QStringList{u"TovanaHotKeyCalculator"_s});
 }
 
 TEST_F(LaunchTest, TheFirstRunTakesTheApplicationOutOfTheLoginItems)

@@ -7,6 +7,8 @@
 #include "FirstRunSettings.h"
 #include "MenuExtraDelegate.h"
 #include "SuiteExtras.h"
+#include "prefs/LocationTableModel.h"
+#include "prefs/PrefsLocationsPane.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 
@@ -66,7 +68,8 @@ protected:
                                        local.keyboard,  local.desktop,     local.sound,
                                        local.loginItems, local.addressBook, local.printing,
                                        local.colourPanel, local.fontPanel, local.keyRepeat,
-                                       local.http,      local.reachability};
+                                       local.clipboard,  local.statusNotifier, local.http,
+                                       local.reachability};
         prefs = std::make_unique<PrefsMenuDelegate>(onTheBus, extras);
     }
 
@@ -129,6 +132,36 @@ TEST_F(PrefsInMenuBar, TheBarFollowsAChangeMadeInTheWindow)
     // was announced.
     tovana::SettingsStore another(store.folder(), clock);
     EXPECT_EQ(another.domain(u"com.norvane.Tovana2"_s).integer(u"MenuBarOptBits"_s), qint64(1));
+}
+
+// A location edited in the window reaches the clock's menu: the list is
+// written, announced on the bus, and read again by the clock.
+TEST_F(PrefsInMenuBar, TheClockMenuFollowsAnEditedLocation)
+{
+    const auto menus = [this] {
+        const CommandResult printed = runCommand(server->environment(), {u"--print-menus"_s});
+        EXPECT_EQ(printed.exitCode, 0) << printed.standardError.toStdString();
+        return printed.standardOutput;
+    };
+    const auto waitForMenus = [&](const QString& text) {
+        const QDeadlineTimer deadline(barChangeMs);
+        QString printed = menus();
+        while (!printed.contains(text) && !deadline.hasExpired()) {
+            QTest::qWait(100);
+            printed = menus();
+        }
+        return printed;
+    };
+    const QString before = waitForMenus(u"New York"_s);
+    ASSERT_TRUE(before.contains(u"New York"_s)) << before.toStdString();
+
+    LocationTableModel& locations = prefs->locations().model();
+    ASSERT_EQ(locations.cellText(0, u"1"_s), u"New York"_s);
+    ASSERT_TRUE(locations.setData(locations.index(0, locations.columnOf(u"1"_s)), u"Gotham"_s, Qt::EditRole));
+
+    const QString after = waitForMenus(u"Gotham"_s);
+    EXPECT_TRUE(after.contains(u"Gotham"_s)) << after.toStdString();
+    EXPECT_FALSE(after.contains(u"New York"_s)) << after.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //   build/tests/app/tovana_prefs_demo --sheet
 //   build/tests/app/tovana_prefs_demo --stocks [--stock-options]
 //   build/tests/app/tovana_prefs_demo --links StocksURL
+//   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -15,6 +16,8 @@
 #include "SuiteExtras.h"
 #include "Tovana2Services.h"
 #include "prefs/AboutPanelController.h"
+#include "prefs/PrefsLocationsPane.h"
+#include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
 #include "prefs/URLEditorWinController.h"
@@ -23,7 +26,8 @@
 #include "TovanaStockTools.h"
 
 #include "bundle/Bundle.h"
-#include "contacts/RecordingAddressBook.h"
+#include "contacts/VCardFolderAddressBook.h"
+#include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
@@ -41,12 +45,15 @@
 #include "settings/SettingsDomain.h"
 #include "settings/SettingsStore.h"
 #include "sound/RecordingSoundService.h"
+#include "statusnotifier/RecordingStatusNotifier.h"
 #include "time/SystemClock.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -80,10 +87,16 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
+    const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
+    const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
+                                      QStringLiteral(TOVANA_TEST_CONTACTS));
+    const QCommandLineOption search(u"search"_s, u"With --add-location: search first names, choose the first found."_s,
+                                    u"text"_s);
     const QCommandLineOption stocks(u"stocks"_s, u"Show the stock portfolio editor instead."_s);
     const QCommandLineOption stockOptions(u"stock-options"_s, u"Open the stock menu's options on it."_s);
     const QCommandLineOption links(u"links"_s, u"Show the web-link editor on a list instead."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open, stocks, stockOptions, links});
+    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search, stocks, stockOptions,
+                        links});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -109,17 +122,19 @@ int main(int argc, char** argv)
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound(clock);
     NoLoginItems loginItems;
-    tovana::RecordingAddressBook addressBook;
+    tovana::VCardFolderAddressBook addressBook(options.value(contacts));
     tovana::RecordingPrintService printing;
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeHttpClient http;
     tovana::FakeReachability reachability;
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
                                    *bundle,      store,          menuBar,            hotKeys,
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
-                                   fontPanel,    tovana::KeyRepeatSettings::system(),
+                                   fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
                                    http,         reachability};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
@@ -178,6 +193,17 @@ int main(int argc, char** argv)
                 ->showPopup();
         });
     }
+    if (options.isSet(addLocation))
+        QTimer::singleShot(300, &prefs, [&] {
+            PrefsLocationsPane& pane = prefs.locations();
+            if (options.isSet(search)) {
+                pane.Search->setText(options.value(search));
+                pane.SearchType->setCurrentIndex(0);
+            }
+            pane.AddLocation();
+            if (options.isSet(search))
+                pane.addressSheet().addressTable->selectRow(0);
+        });
     if (options.isSet(fonts))
         QTimer::singleShot(300, &prefs, [&] { prefs.window().dateFontButton->click(); });
     if (options.isSet(colours))

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "FirstRunSettings.h"
+#include "PrefsCalWindow.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -11,6 +12,8 @@
 #include "settings/SettingsDomain.h"
 #include "storage/StoredFile.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -145,8 +148,12 @@ TEST_F(ResetTest, DeleteFilesStartsTheSuiteAfreshAndKeepsTheMenuBarsSettings)
     EXPECT_TRUE(log.contains(u"Deleting Tovana pref files"_s));
     ASSERT_NE(controller().menuBarPrefsWindow(), nullptr);
     EXPECT_TRUE(controller().menuBarPrefsWindow()->isVisible());
-    EXPECT_TRUE(log.contains(u"The calendar preferences will show \"%1\" here"_s.arg(
-        u"Calendar: S[0] W[1] D[0] M[2] W[0] T[0] V[0] T[0.950] G[0 1] 0 K[1]"_s)));
+    // The calendar preferences show the first-run calendar settings.
+    auto* calendarPrefs = qobject_cast<PrefsCalWindow*>(controller().calendarPrefsWindow());
+    ASSERT_NE(calendarPrefs, nullptr);
+    EXPECT_EQ(calendarPrefs->CalMonthCnt()->currentData().toInt(), 2);
+    EXPECT_FALSE(calendarPrefs->CalOptions(0)->isChecked());
+    EXPECT_TRUE(calendarPrefs->CalOptions(1)->isChecked());
 }
 
 TEST_F(ResetTest, AResetThatCannotBeShownChangesNothing)

@@ -9,15 +9,20 @@
 #include "MyCal.h"
 #include "MyCalServices.h"
 #include "PrefsCalDelegate.h"
+#include "PrefsCalServices.h"
 
 #include "TovanaPrefs.h"
 #include "bundle/Bundle.h"
 #include "contacts/RecordingAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
+#include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "print/PrintService.h"
 #include "settings/SettingsDomain.h"
 #include "sound/SoundService.h"
@@ -99,7 +104,14 @@ int main(int argc, char** argv)
     const std::unique_ptr<tovana::DistributedNotificationCenter> notifications =
         tovana::DistributedNotificationCenter::createInProcess();
     tovana::NotificationCenter localNotifications;
-    PrefsCalDelegate preferences(suite);
+    // The demo's preferences reach no hot keys and no theme server.
+    tovana::RecordingHotKeyCenter hotKeys;
+    tovana::FakeHttpClient http;
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    PrefsCalDelegate preferences(PrefsCalServices{clock, suite, *notifications, localNotifications, hotKeys,
+                                                  tovana::SoundService::system(), tovana::KeyboardState::system(),
+                                                  desktop, http, colourPanel, fontPanel, bundle});
     const MyCalServices services{clock,
                                  *notifications,
                                  localNotifications,

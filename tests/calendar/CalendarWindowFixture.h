@@ -3,6 +3,7 @@
 #include "MyCal.h"
 #include "MyCalServices.h"
 #include "PrefsCalDelegate.h"
+#include "PrefsCalServices.h"
 #include "myCalView.h"
 
 #include "Environment.h"
@@ -14,10 +15,14 @@
 #include "bundle/Bundle.h"
 #include "contacts/RecordingAddressBook.h"
 #include "desktop/RecordingDesktopServices.h"
+#include "hotkeys/RecordingHotKeyCenter.h"
+#include "http/FakeHttpClient.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "input/FakeKeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
+#include "panels/ColourPanel.h"
+#include "panels/FontPanel.h"
 #include "print/RecordingPrintService.h"
 #include "settings/SettingsDomain.h"
 #include "sound/RecordingSoundService.h"
@@ -104,7 +109,12 @@ protected:
     tovana::RecordingAlertPanel alerts;
     tovana::RecordingSoundService sound{clock};
     tovana::RecordingPrintService printing;
-    PrefsCalDelegate preferences{suite};
+    tovana::RecordingHotKeyCenter hotKeys;
+    tovana::FakeHttpClient http;
+    tovana::ColourPanel colourPanel;
+    tovana::FontPanel fontPanel;
+    PrefsCalDelegate preferences{PrefsCalServices{clock, suite, *notifications, localNotifications, hotKeys, sound,
+                                                  keyboard, desktop, http, colourPanel, fontPanel, bundle}};
     const MyCalServices services{clock,   *notifications, localNotifications, suite, addressBook, bundle,
                                  keyboard, desktop,       alerts,             sound, printing,    preferences};
     tovana::test::NotificationRecorder posted{*notifications};

@@ -411,6 +411,10 @@ TEST_F(MenuBarServer, AnExtraRemovedInsideItsOwnEventLoopIsDeletedOnlyAfterTheLo
     startServer();
     ASSERT_TRUE(started);
     ASSERT_EQ(client.addMenuExtra(nested, 999), MenuBarStatus::Ok);
+    // The loop starts from the server's event queue after the add has been
+    // answered; a busy machine may not have got there yet.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probeNotes().contains(u"nested loop started "_s + nestedIdentifier); },
+                                10000));
     EXPECT_EQ(client.removeMenuExtra(nestedIdentifier), MenuBarStatus::Ok);
     EXPECT_EQ(client.getMenuExtra(nestedIdentifier), MenuBarStatus::NotLoaded) << "it leaves the bar at once";
     EXPECT_EQ(server->stop(), 0);

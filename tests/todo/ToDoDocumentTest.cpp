@@ -4,6 +4,7 @@
 
 #include "ICalendarText.h"
 #include "ToDoDocument.h"
+#include "ToDoExtraFakes.h"
 
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
@@ -99,7 +100,10 @@ protected:
     tovana::FakeWorkspaceServices workspace;
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
-    ToDoServices services{clock, host, alerts, panels, keyboard, *centre, workspace, desktop, sound};
+    ToDoExtraFakes extra;
+    ToDoServices services{clock, host, alerts, panels, keyboard, *centre, workspace, desktop, sound,
+                          store.domain(u"com.norvane.Tovana2"_s), extra.clipboard, extra.print,
+                          extra.addressBook, extra.defaultApplications};
     std::unique_ptr<ToDoDocument> document = std::make_unique<ToDoDocument>(services);
 };
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "ToDoRequests.h"
+#include "ToDoExtraFakes.h"
 
 #include "TovanaNotifications.h"
 
@@ -68,7 +69,10 @@ protected:
     tovana::FakeWorkspaceServices workspace;
     tovana::RecordingDesktopServices desktop;
     tovana::RecordingSoundService sound{clock};
-    ToDoServices services{clock, store.domain(u"host"_s), alerts, panels, keyboard, *centre, workspace, desktop, sound};
+    ToDoExtraFakes extra;
+    ToDoServices services{clock, store.domain(u"host"_s), alerts, panels, keyboard, *centre, workspace, desktop, sound,
+                          store.domain(u"com.norvane.Tovana2"_s), extra.clipboard, extra.print,
+                          extra.addressBook, extra.defaultApplications};
     tovana::test::NotificationRecorder posted{*centre, TovanaShowCalculatorCommand};
     std::unique_ptr<ToDoRequests> requests;
 };

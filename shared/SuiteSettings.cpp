@@ -1,6 +1,6 @@
 #include "SuiteSettings.h"
 
-#include "AppLog.h"
+#include "SharedLog.h"
 
 #include "TovanaPrefs.h"
 #include "plist/PropertyList.h"
@@ -28,7 +28,7 @@ void trySynchronise(tovana::SettingsDomain& domain, tovana::Clock& clock, const 
     const tovana::Status synchronised = domain.synchronise();
     if (synchronised || tries >= maxRetries) {
         if (!synchronised)
-            tovana::logLine(lcApp(), u"The settings %1 are not written yet (%2); going on, they follow"_s.arg(
+            tovana::logLine(lcShared(), u"The settings %1 are not written yet (%2); going on, they follow"_s.arg(
                                          domain.name(), synchronised.error()));
         if (context)
             (*done)();

@@ -11,8 +11,9 @@ class Clock;
 class SettingsDomain;
 } // namespace tovana
 
-// How the main application reads the values other programs and panes write
-// into its settings, which do not always keep to one type.
+// How the main application and its windows read the values other programs
+// and panes write into the suite's settings, which do not always keep to one
+// type, and how they write them before they tell others.
 namespace SuiteSettings {
 
 // An integer: an integer as it is, a real cut towards zero, a boolean as 0 or

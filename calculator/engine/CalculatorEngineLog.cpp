@@ -1,3 +1,0 @@
-#include "CalculatorEngineLog.h"
-
-Q_LOGGING_CATEGORY(lcCalculatorEngine, "tovana.calculator")

@@ -1,0 +1,3 @@
+#include "CalculatorLog.h"
+
+Q_LOGGING_CATEGORY(lcCalculator, "tovana.calculator")
