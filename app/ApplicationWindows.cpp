@@ -72,7 +72,7 @@ PrefsMenuDelegate& ApplicationController::prefsMenu()
     return *m_prefsMenu;
 }
 
-PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUse(m_prefsTimers); }
+PrefsTimersDelegate& ApplicationController::prefsTimers() { return madeOnFirstUse(m_prefsTimers, m_services); }
 
 PrefsFloatingDelegate& ApplicationController::prefsFloating() { return madeOnFirstUse(m_prefsFloating); }
 

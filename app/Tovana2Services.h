@@ -12,6 +12,7 @@ class Clock;
 class ColourPanel;
 class DesktopServices;
 class DistributedNotificationCenter;
+class FilePanel;
 class FontPanel;
 class HotKeyCenter;
 class HttpClient;
@@ -70,4 +71,6 @@ struct Tovana2Services {
     tovana::HttpClient& http;
     // Whether the network is worth asking, for the company names.
     tovana::Reachability& reachability;
+    // The open and save panels of the alarm, chime and list panes.
+    tovana::FilePanel& filePanels;
 };

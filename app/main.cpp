@@ -13,6 +13,7 @@
 #include "clipboard/Clipboard.h"
 #include "desktop/DesktopServices.h"
 #include "dialogs/AlertPanel.h"
+#include "dialogs/FilePanel.h"
 #include "hotkeys/HotKeyCenter.h"
 #include "http/HttpClient.h"
 #include "input/KeyRepeatSettings.h"
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
                                    tovana::Clipboard::system(),
                                    tovana::StatusNotifier::system(),
                                    tovana::HttpClient::system(),
-                                   tovana::Reachability::system()};
+                                   tovana::Reachability::system(),
+                                   tovana::FilePanel::system()};
 
     ApplicationController controller(services);
     ApplicationMenu menu(controller, bundle);

@@ -1,5 +1,7 @@
 #include "AlarmSchedule.h"
 
+#include "WarnMeLists.h"
+
 #include "text/FormatText.h"
 #include "text/PackedText.h"
 
@@ -101,30 +103,7 @@ QString countdownText(double seconds)
     return tovana::formatPacked("%g", seconds);
 }
 
-QString durationTitle(int seconds, const Lookup& lookup)
-{
-    const int h = seconds / 3600;
-    const int m = (seconds % 3600) / 60;
-    const int r = seconds % 60;
-    const auto fill = [](const QString& format, QVariantList arguments) {
-        return tovana::fillFormat(format, arguments);
-    };
-    if (h != 0) {
-        if (m != 0 && r != 0)
-            return fill(u"%d hours, %d min. %d sec"_s, {h, m, r});
-        if (m != 0)
-            return fill(lookup(u"%d hours, %d min"_s, u"%d hours, %d min"_s), {h, m});
-        if (r != 0)
-            return fill(u"%d hours, %d sec"_s, {h, r});
-        return fill(lookup(u"%d hour"_s, u"%d hours"_s), {h});
-    }
-    if (m != 0) {
-        if (r != 0)
-            return fill(u"%d min. %d sec"_s, {m, r});
-        return fill(lookup(u"%d min"_s, u"%d min"_s), {m});
-    }
-    return fill(lookup(u"%d sec"_s, u"%d sec"_s), {r});
-}
+QString durationTitle(int seconds, const Lookup& lookup) { return warnMeDurationTitle(seconds, lookup); }
 
 QString entryTitle(const AlarmRecord& record, const QString& time)
 {
@@ -167,15 +146,6 @@ QString repetitionWord(int repeatType, const Lookup& lookup)
     }
 }
 
-int durationSeconds(const QVariant& entry)
-{
-    if (entry.metaType().id() == QMetaType::QString) {
-        // The leading whole number, as a settings reader would take it.
-        static const QRegularExpression leadingNumber(u"^\\s*([+-]?\\d+)"_s);
-        const QRegularExpressionMatch match = leadingNumber.match(entry.toString());
-        return match.hasMatch() ? match.captured(1).toInt() : 0;
-    }
-    return entry.toInt();
-}
+int durationSeconds(const QVariant& entry) { return warnMeSeconds(entry); }
 
 } // namespace AlarmSchedule

@@ -1,7 +1,6 @@
 #include "ChimeDecision.h"
 
 #include "text/FormatText.h"
-#include "text/PackedText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,14 +13,6 @@ QString localized(const ChimeStringLookup& lookup, const QString& key)
 }
 
 } // namespace
-
-ChimeSettings ChimeSettings::parse(const QString& text)
-{
-    ChimeSettings s;
-    tovana::scanPacked(text, "Chimes: %d %d %d %d %d %d %d", &s.bSpeakHour, &s.bChimeOnlyOnce, &s.bChimeHour,
-                       &s.bChimeQuarter, &s.bChimeHalf, &s.bChime3Quarter, &s.oClockFlag);
-    return s;
-}
 
 QuietHoursCheck checkQuietHours(int g, int quietStart, int quietEnd)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChimeSettings.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,24 +9,6 @@
 // What the clock's chimes do, decided from the wall-clock time alone: the
 // settings packed in the "Chimes" text, the quiet hours, which chime a whole
 // minute asks for, how many strokes the hour gets and what is spoken.
-
-// The chime settings, each 0 (off) or not 0 (on).
-struct ChimeSettings {
-    int bSpeakHour = 0;     // speak the hour at every full hour
-    int bChimeOnlyOnce = 0; // 0: one stroke at full hours; else one per hour of the 12-hour dial
-    int bChimeHour = 0;     // strike at full hours
-    int bChimeQuarter = 0;  // chime at :15
-    int bChimeHalf = 0;     // chime at :30
-    int bChime3Quarter = 0; // chime at :45
-    int oClockFlag = 0;     // speak "3 PM" rather than "3 o'clock"
-
-    friend bool operator==(const ChimeSettings&, const ChimeSettings&) = default;
-
-    // Reads "Chimes: %d %d %d %d %d %d %d" (the fields in the order above) in
-    // the C locale. Fields the text does not reach stay 0; a text that does
-    // not match at all gives all 0.
-    static ChimeSettings parse(const QString& text);
-};
 
 // The quiet-hours rule for g = hour * 100 + minute, with both limits in the
 // same form. Both limits are quiet.

@@ -13,10 +13,9 @@
 
 #include "LoadSounds.h"
 #include "SuiteSounds.h"
-#include "WarnMeLists.h"
-#include "kelPaths.h"
 #include "TovanaNotifications.h"
 #include "TovanaPrefs.h"
+#include "WarnMeLists.h"
 
 #include "calendar/CalendarFormat.h"
 #include "calendar/TimeZones.h"
@@ -33,7 +32,6 @@
 #include "time/Clock.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -58,13 +56,6 @@ QString describeRecord(const AlarmRecord& record)
 QString describeDate(const QDateTime& date)
 {
     return AlarmQueue::describe(date);
-}
-
-// The list of durations: the first readable array among the user's file, the
-// machine's file and the bundle's own.
-std::optional<QVariantList> readWarnMeTimes(const tovana::Bundle& bundle)
-{
-    return loadWarnMeList(warnMeTimesName, bundle.pathForResource(warnMeTimesName, u"plist"_s));
 }
 
 } // namespace
@@ -372,14 +363,11 @@ QMenu* TovanaMenu::BuildCustomTimeMenu(const QString& argument)
 
 void TovanaMenu::WarnMeLoadingTimes(QMenu* menu)
 {
-    const std::optional<QVariantList> durations = readWarnMeTimes(m_bundle);
-    if (!durations) {
-        logLine(u"Bad WarnMeTimes.plist file"_s);
-        return;
-    }
+    const QStringList durations =
+        loadWarnMeTitles(warnMeTimesName, m_bundle.pathForResource(warnMeTimesName, u"plist"_s));
     const auto lookup = [this](const QString& key, const QString& fallback) { return localized(key, fallback); };
-    for (const QVariant& entry : *durations) {
-        if (entry.metaType().id() == QMetaType::QString && entry.toString() == u"-") {
+    for (const QString& entry : durations) {
+        if (entry == u"-") {
             menu->addSeparator();
             continue;
         }

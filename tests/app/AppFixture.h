@@ -13,6 +13,7 @@
 #include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
+#include "dialogs/RecordingFilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
 #include "http/FakeHttpClient.h"
 #include "input/FakeKeyRepeatSettings.h"
@@ -140,6 +141,7 @@ public:
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeKeyRepeatSettings keyRepeat;
+    tovana::RecordingFilePanel filePanels;
     tovana::WindowCloseNotices windowCloses{localNotifications};
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;

@@ -11,6 +11,7 @@
 
 #include "settings/SettingsDomain.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -83,7 +84,12 @@ const Route routes[] = {
          EXPECT_TRUE(log.contains(u"The floating clocks preferences will show here"_s));
      }},
     {"the alarms preferences, asked for by the alarm window", TovanaOpenTimerPrefsCommand, u"custom"_s, {},
-     [](AppHarness&, const auto& log, bool) { EXPECT_TRUE(log.contains(u"The alarms preferences will show here"_s)); }},
+     [](AppHarness&, const auto&, bool) {
+         bool shown = false;
+         for (const QWidget* window : QApplication::topLevelWidgets())
+             shown = shown || (window->objectName() == u"PrefsTimers"_s && window->isVisible());
+         EXPECT_TRUE(shown) << "the alarms pane is brought up";
+     }},
     {"quit all", TovanaQuitAllNotification, std::nullopt, {},
      [](AppHarness&, const auto& log, bool terminated) {
          EXPECT_TRUE(terminated);

@@ -11,6 +11,10 @@
 #include "prefs/PrefsLocationsPane.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
+#include "prefs/PrefsTimersDelegate.h"
+#include "prefs/PrefsTimersWindow.h"
+
+#include "AlarmRecord.h"
 
 #include "Environment.h"
 #include "PrivateBus.h"
@@ -21,6 +25,9 @@
 #include "settings/SettingsDomain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QRegularExpression>
@@ -62,15 +69,15 @@ protected:
 
         barNotifications = tovana::DistributedNotificationCenter::createOnBus(bus.address());
         const Tovana2Services local = services();
-        const Tovana2Services onTheBus{local.clock,     *barNotifications, local.localNotifications,
-                                       local.workspace, local.bundle,      local.settings,
-                                       local.menuBar,   local.hotKeys,     local.alerts,
-                                       local.keyboard,  local.desktop,     local.sound,
-                                       local.loginItems, local.addressBook, local.printing,
-                                       local.colourPanel, local.fontPanel, local.keyRepeat,
-                                       local.clipboard,  local.statusNotifier, local.http,
-                                       local.reachability};
-        prefs = std::make_unique<PrefsMenuDelegate>(onTheBus, extras);
+        onTheBus.emplace(Tovana2Services{local.clock,       *barNotifications, local.localNotifications,
+                                         local.workspace,   local.bundle,      local.settings,
+                                         local.menuBar,     local.hotKeys,     local.alerts,
+                                         local.keyboard,    local.desktop,     local.sound,
+                                         local.loginItems,  local.addressBook, local.printing,
+                                         local.colourPanel, local.fontPanel,   local.keyRepeat,
+                                         local.clipboard,   local.statusNotifier, local.http,
+                                         local.reachability, local.filePanels});
+        prefs = std::make_unique<PrefsMenuDelegate>(*onTheBus, extras);
     }
 
     Bar readBar(const QString& name)
@@ -106,6 +113,8 @@ protected:
     std::unique_ptr<tovana::test::ServerProcess> server;
     std::unique_ptr<tovana::DistributedNotificationCenter> barNotifications;
     MenuExtraDelegate extras{menuBar, clock, extraPath(SuiteExtras::enablerResource)};
+    // The application's services, its distributed centre on the bar's bus.
+    std::optional<Tovana2Services> onTheBus;
     std::unique_ptr<PrefsMenuDelegate> prefs;
 };
 
@@ -132,6 +141,36 @@ TEST_F(PrefsInMenuBar, TheBarFollowsAChangeMadeInTheWindow)
     // was announced.
     tovana::SettingsStore another(store.folder(), clock);
     EXPECT_EQ(another.domain(u"com.norvane.Tovana2"_s).integer(u"MenuBarOptBits"_s), qint64(1));
+}
+
+// An alarm for once sent from the alarms pane reaches the clock's alarm
+// status item in the bar.
+TEST_F(PrefsInMenuBar, AnAlarmForOnceSentFromTheAlarmsPaneShowsInTheClocksStatusItem)
+{
+    const auto menus = [&] { return runCommand(server->environment(), {u"--print-menus"_s}).standardOutput; };
+    PrefsTimersDelegate pane(*onTheBus);
+    EXPECT_FALSE(menus().contains(u"status item"_s));
+    // The clock runs on the real time; the alarm is for an hour from now.
+    const QDateTime inAnHour = QDateTime::currentDateTimeUtc().addSecs(3600);
+    clock.setNow(QDateTime::currentDateTimeUtc());
+    PrefsTimersWindow& w = pane.window();
+    w.Repeat->setCurrentIndex(w.Repeat->findData(AlarmRepeat::Once));
+    w.TDialogShow->setChecked(true);
+    w.TTitleDialog->setCurrentIndex(w.TTitleDialog->findText(u"Meeting"_s));
+    w.WarnmeAtTime->setText(inAnHour.toString(u"HH:mm"_s) + (inAnHour.date() != clock.now().date() ? u" tomorrow"_s : QString()));
+    w.addButton->click();
+
+    const QDeadlineTimer deadline(barChangeMs);
+    QString shown = menus();
+    while (!shown.contains(u"status item"_s) && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        shown = menus();
+    }
+    EXPECT_TRUE(shown.contains(u"status item com.norvane.TovanaMenu2\n"_s)) << shown.toStdString();
+    // The entry shows the fire time in the clock's own time format.
+    const QString entry = u"\"%1 UTC - Meeting\""_s.arg(inAnHour.toString(u"HH:mm"_s));
+    EXPECT_TRUE(shown.contains(entry)) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RecurringAlarmsFile())) << "an alarm for once is not kept";
 }
 
 // A location edited in the window reaches the clock's menu: the list is

@@ -7,6 +7,7 @@
 //   build/tests/app/tovana_prefs_demo --stocks [--stock-options]
 //   build/tests/app/tovana_prefs_demo --links StocksURL
 //   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
+//   build/tests/app/tovana_prefs_demo --alarms      (or --chimes, --durations, --titles)
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -24,12 +25,18 @@
 #include "StockOptionsPanel.h"
 #include "TovanaStockController.h"
 #include "TovanaStockTools.h"
+#include "prefs/PrefsTimersDelegate.h"
+#include "prefs/PrefsTimersWindow.h"
+
+#include "AlarmRecord.h"
+#include "paths/Paths.h"
 
 #include "bundle/Bundle.h"
 #include "contacts/VCardFolderAddressBook.h"
 #include "clipboard/RecordingClipboard.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "dialogs/AlertPanel.h"
+#include "dialogs/FilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
 #include "http/FakeHttpClient.h"
 #include "network/FakeReachability.h"
@@ -56,6 +63,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -92,11 +100,15 @@ int main(int argc, char** argv)
                                       QStringLiteral(TOVANA_TEST_CONTACTS));
     const QCommandLineOption search(u"search"_s, u"With --add-location: search first names, choose the first found."_s,
                                     u"text"_s);
+    const QCommandLineOption alarms(u"alarms"_s, u"Show the alarms pane, with a few alarms."_s);
+    const QCommandLineOption chimes(u"chimes"_s, u"Show the chimes pane."_s);
+    const QCommandLineOption durations(u"durations"_s, u"Open the warn-me durations editor."_s);
+    const QCommandLineOption titles(u"titles"_s, u"Open the warning titles editor."_s);
     const QCommandLineOption stocks(u"stocks"_s, u"Show the stock portfolio editor instead."_s);
     const QCommandLineOption stockOptions(u"stock-options"_s, u"Open the stock menu's options on it."_s);
     const QCommandLineOption links(u"links"_s, u"Show the web-link editor on a list instead."_s, u"list"_s);
-    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search, stocks, stockOptions,
-                        links});
+    options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search, alarms, chimes,
+                        durations, titles, stocks, stockOptions, links});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -135,7 +147,8 @@ int main(int argc, char** argv)
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
                                    fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
-                                   http,         reachability};
+                                   http,         reachability,
+                                   tovana::FilePanel::system()};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
     if (options.isSet(about)) {
@@ -173,6 +186,38 @@ int main(int argc, char** argv)
         URLEditorWinController editor(services);
         editor.showPanel(options.value(links));
         editor.window()->move(40, 40);
+        return app.exec();
+    }
+    if (options.isSet(alarms) || options.isSet(chimes) || options.isSet(durations) || options.isSet(titles)) {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        const QDate today = QDate::currentDate();
+        const auto alarm = [&](int type, QTime time, const QString& days, const QString& title) {
+            return AlarmRecord{{AlarmKey::RepeatEventType, type},
+                               {AlarmKey::warnmeat, QDateTime(today, time, zone).toUTC()},
+                               {AlarmKey::Days, days},
+                               {AlarmKey::DayOfMonth, 15},
+                               {AlarmKey::Month, 3},
+                               {AlarmKey::TimerShowDialog, true},
+                               {AlarmKey::TimerTitle, title},
+                               {AlarmKey::TimerMessages, u"Time for it"_s},
+                               {AlarmKey::CustomSoundPath, tovana::Paths::suiteSounds() + u"/Alarm.ogg"_s},
+                               {AlarmKey::TimerPlaySoundxTimes, 1},
+                               {AlarmKey::TimerOpenThisPath, QString()}};
+        };
+        writeRecurringAlarms({alarm(AlarmRepeat::Weekdays, QTime(7, 0), u"1,2,3,4,5"_s, u"Time to go"_s),
+                              alarm(AlarmRepeat::OnDays, QTime(18, 30), u"2,4"_s, u"Take a break"_s),
+                              alarm(AlarmRepeat::Monthly, QTime(9, 15), QString(), u"Medicine"_s),
+                              alarm(AlarmRepeat::Wake, QTime(12, 0), QString(), u"Meeting"_s)},
+                             clock);
+        PrefsTimersDelegate timers(services);
+        timers.showPanel();
+        timers.window().resize(900, 680);
+        if (options.isSet(chimes))
+            timers.window().tabs->setCurrentIndex(1);
+        if (options.isSet(durations))
+            QTimer::singleShot(300, &timers, [&] { timers.EditTimes(); });
+        if (options.isSet(titles))
+            QTimer::singleShot(300, &timers, [&] { timers.EditTitles(); });
         return app.exec();
     }
     PrefsMenuDelegate prefs(services, extras);

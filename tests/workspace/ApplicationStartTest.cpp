@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
     Deliverables, SuiteApplicationTest,
     ::testing::Values(
         SuiteApplication{"MainApplication", mainBundlePath(), u"Tovana 2"_s, true,
-                         u"TovanaOpen-TimerPrefsNotification"_s, {},
-                         u"The alarms preferences will show here"_s, true},
+                         u"TovanaOpen-FloatingClockPrefsNotification"_s, {},
+                         u"The floating clocks preferences will show here"_s, true},
         SuiteApplication{"AlarmWindowApplication", warningsBundlePath(), u"Tovana 2 Warnings"_s, false,
                          u"Tovana-WarnmeFired"_s, {{u"TimerTitle"_s, u"Tea"_s}},
                          u"received an alarm \"Tea\""_s, false}),
