@@ -135,6 +135,8 @@ public:
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
     QWidget* aboutBox() const;
+    // The update-check panel, once made.
+    PrefsUpdateDelegate* updatePanel() const { return m_prefsUpdate.get(); }
     // The calculator: its window, status item, preferences and the
     // calculations other programs ask for.
     AbaxController& calculator() const { return *CalController; }

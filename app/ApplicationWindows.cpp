@@ -95,7 +95,7 @@ AboutPanelController& ApplicationController::aboutPanel()
     return madeOnFirstUse(m_aboutPanel, m_services.bundle, m_services.clock);
 }
 
-PrefsUpdateDelegate& ApplicationController::prefsUpdate() { return madeOnFirstUse(m_prefsUpdate); }
+PrefsUpdateDelegate& ApplicationController::prefsUpdate() { return madeOnFirstUse(m_prefsUpdate, m_services); }
 
 MyStopWatchObj& ApplicationController::stopWatch()
 {

@@ -66,8 +66,8 @@ struct Tovana2Services {
     tovana::Clipboard& clipboard;
     // Status items beside the menu bar's own (the calculator's icon).
     tovana::StatusNotifier& statusNotifier;
-    // Web requests: the calendar themes' list and pictures, and the stock
-    // portfolio editor's company names.
+    // Web requests: the calendar themes' list and pictures, the update check
+    // and the stock portfolio editor's company names.
     tovana::HttpClient& http;
     // Whether the network is worth asking, for the company names.
     tovana::Reachability& reachability;

@@ -5,10 +5,13 @@
 #include "TovanaPrefs.h"
 
 #include "desktop/RecordingDesktopServices.h"
+#include "clipboard/RecordingClipboard.h"
+#include "dialogs/RecordingAlertPanel.h"
 #include "dialogs/RecordingQuestionPanel.h"
 #include "input/FakeKeyboardState.h"
 #include "menubar/StatusBar.h"
 #include "http/FakeHttpClient.h"
+#include "identity/FakeHostIdentity.h"
 #include "network/FakeNetworkChangeSource.h"
 #include "network/FakeReachability.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -57,7 +60,7 @@ public:
         m_clock.setNow(QDateTime::fromString(u"2024-02-05T10:41:13.500Z"_s, Qt::ISODateWithMs));
         const TovanaMenuServices services{m_clock,  *m_centre, m_desktop, m_workspace, m_questions, m_sounds,
                                           m_speech, m_keyboard, m_network, m_sleep,     m_statusBar,
-                                          m_http,   m_reachability};
+                                          m_http,   m_identity, m_clipboard, m_alerts,  m_reachability};
         m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
     }
     ~BenchClock()
@@ -125,6 +128,9 @@ private:
     tovana::FakeSleepWakeSource m_sleep;
     tovana::StatusBar m_statusBar;
     tovana::FakeHttpClient m_http;
+    tovana::FakeHostIdentity m_identity;
+    tovana::RecordingClipboard m_clipboard;
+    tovana::RecordingAlertPanel m_alerts;
     tovana::FakeReachability m_reachability;
     std::unique_ptr<TovanaMenu> m_extra;
 };

@@ -2,11 +2,13 @@
 
 #include "ClockSettingsReader.h"
 #include "StockRefresher.h"
+#include "NetworkToolTip.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
 
 #include "SleepNotify.h"
 #include "VQSCNotificationCenter.h"
+#include "kelGetData.h"
 
 #include "OptionKey.h"
 #include "TovanaNotifications.h"
@@ -228,8 +230,10 @@ void TovanaMenu::willUnload()
     // A quote query still running goes with the refresher.
     delete stocks;
     stocks = nullptr;
-    // The fetcher of the network information and the floating clocks'
-    // window are released here once they exist.
+    // The network information's fetcher goes with its requests and alerts.
+    delete macPAD;
+    macPAD = nullptr;
+    // The floating clocks' window is released here once it exists.
     tovana::MenuExtra::willUnload();
     debugLine(u"exit willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
 }
@@ -247,10 +251,8 @@ void TovanaMenu::LoadMenuBarOptions(const Notification* notification)
     settings = ClockSettingsReader::menuBar(suite, packed, settings);
     needMenuUdate = 1;
 
-    if (notification && settings.bNetInfoEnabled && !netInfoWasEnabled) {
-        // The external address is looked up here once the tool tip's network
-        // information exists.
-    }
+    if (notification && settings.bNetInfoEnabled && !netInfoWasEnabled)
+        startExternalAddressCheck();
     CheckForSecFormat();
 }
 
@@ -302,7 +304,7 @@ void TovanaMenu::TimeZoneChanged()
 void TovanaMenu::ForceMenuUpdate(QObject* /*sender*/)
 {
     lastDay = -1;
-    // The tool tip asks for the network information again here once it exists.
+    flagNeedIP = 1;
     logLine(u"tovana waken from sleep (warnme pending %1)"_s.arg(alarms->size()));
     alarms->wake();
     oLoadRecurringData();
@@ -340,8 +342,8 @@ void TovanaMenu::DoOpenOnStartup()
         menuSelectedShowCal();
     LoadStockProfolioPrefs();
     LoadStockProfolio();
-    // The external address is looked up (with network information on) here
-    // once the network information exists.
+    if (settings.bNetInfoEnabled)
+        startExternalAddressCheck();
     UpdateLocMenuItems();
 }
 
@@ -370,13 +372,13 @@ void TovanaMenu::UpdateMenuDisplay()
         if (plan.midnight)
             announceNewDay();
     }
-    // The tool tip is refreshed here while it waits for the network
-    // information, once that exists.
+    if (flagNeedIP && NetworkToolTip::refreshesAt(now.second))
+        SetTovanaToolTip();
 }
 
 void TovanaMenu::announceNewDay()
 {
-    // The tool tip is rebuilt here once the network information exists.
+    SetTovanaToolTip();
     oLoadRecurringData();
     const tovana::Status posted = services.notifications.post(TovanaUpdateCalNotification);
     if (!posted)

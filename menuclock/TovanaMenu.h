@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -38,6 +39,8 @@ class QMenu;
 class StockRefresher;
 class TovanaMenuView;
 class VQSCNotificationCenter;
+class kelGetData;
+struct VersionCheckResult;
 
 namespace tovana {
 class Sound;
@@ -378,6 +381,24 @@ public:
     const MenuBarSettings& menuBarSettings() const { return settings; }
     const tovana::Bundle& bundle() const { return m_bundle; }
 
+    // The network information and the update check (TovanaMenuNetwork.cpp).
+    // Rebuilds the normal tool tip (NetworkToolTip) and shows it unless a
+    // pending alarm's tool tip shows; answers the last external address.
+    QString SetTovanaToolTip();
+    // The same, and that address goes on the clipboard.
+    void SetTovanaToolTip(QObject* sender);
+    // "Get IP Address": the last external address goes on the clipboard, and
+    // an external-address check starts unless one runs.
+    void ManualIPGet();
+    // "Check for Updates": this extra's version against the version reply at
+    // the "VersionCheckAddress" setting; the answer comes as an alert.
+    void CheckForUpdates();
+    // Asks the "ExternalIPAddressPage" for the external address, with three
+    // retries alternating with the "ExternalIPAddressFallbackPage".
+    void startExternalAddressCheck();
+    // The external address of the last check that found one, else empty.
+    const QString& externalAddress() const { return lastIPAddress; }
+
 private:
     void observe();
     // The stock refreshes and what the menu shows of their failures.
@@ -502,4 +523,20 @@ private:
 
     std::unique_ptr<VQSCNotificationCenter> systemConfigNotificationManager;
     bool sleepNotifyInstalled = false;
+
+    // The network information and the update check.
+    kelGetData& fetcher();
+    void IPCheckFinished(const QString& address);
+    void macPADErrorOccurred(const VersionCheckResult& result);
+    void macPADCheckFinished(const VersionCheckResult& result);
+    // What a change of the interface key means for the network information.
+    void networkInformationChanged(const QString& key);
+    // Asks the identity for the computer's name; a new name shows at once.
+    void askComputerName();
+    kelGetData* macPAD = nullptr; // child, made on first need, gone at unload
+    QString lastIPAddress;
+    QStringList internalIPAddress;
+    int retryIP = 0;    // retries left of the running external-address check; 0: none runs
+    int flagNeedIP = 0; // the tick rebuilds the tool tip in its refresh window
+    QString computerName; // the identity's last answer
 };

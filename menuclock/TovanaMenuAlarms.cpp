@@ -216,12 +216,6 @@ void TovanaMenu::warnmeCancel(int index)
         logLine(u"warnmeCancel %1 canceled all"_s.arg(index));
 }
 
-QString TovanaMenu::normalToolTip() const
-{
-    // The network information's tool tip takes this place once it exists.
-    return {};
-}
-
 // ---------------------------------------------------------------------------
 // Handing a due alarm over
 
@@ -311,10 +305,9 @@ void TovanaMenu::oLoadRecurringData()
 
 void TovanaMenu::NetworkChanged(const Notification& notification)
 {
-    // The network information and the tool tip are refreshed here once they
-    // exist.
     debugLine(u"NetworkChanged %1"_s.arg(notification.name));
     alarms->networkChanged();
+    networkInformationChanged(notification.name);
 }
 
 // ---------------------------------------------------------------------------

@@ -96,11 +96,12 @@ void TovanaMenu::buildMenu()
     addItem(helpMenu, u"Help"_s, u"Help..."_s, fixedItemTag, [this] { menuSelectedHelp(); });
     tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
     addItem(helpMenu, u"Set TimeZone"_s, u"Set Time Zone..."_s, fixedItemTag, [this] { menuOpenDataTime(); });
-    // "Get IP Address" goes here, while the network information is on at
-    // build time, once the network information exists.
+    // Only while the network information is on as the menu is built.
+    if (settings.bNetInfoEnabled)
+        addItem(helpMenu, u"Get IP Address"_s, u"Get IP Address"_s, fixedItemTag, [this] { ManualIPGet(); });
     tovana::setMenuTag(helpMenu->addSeparator(), fixedItemTag);
     addItem(helpMenu, u"E-mail feedback"_s, u"E-mail feedback..."_s, fixedItemTag, [this] { SendFeedBackViaMail(); });
-    // "Check for Updates" goes here once the update check exists.
+    addItem(helpMenu, u"Check for Tovana Updates"_s, u"Check for Updates"_s, fixedItemTag, [this] { CheckForUpdates(); });
     QAction* site = addItem(helpMenu, u"Go to Norvane WebSite"_s, u"Go to Norvane WebSite"_s, fixedItemTag, {});
     site->setData(CopyAnnotateString(u"MakerWebSite"_s).value_or(defaultMakerSite));
     connect(site, &QAction::triggered, this, [this, site] { menuSelectedURL(site); });

@@ -1,8 +1,11 @@
 #include "TovanaMenuServices.h"
 
 #include "desktop/DesktopServices.h"
+#include "clipboard/Clipboard.h"
+#include "dialogs/AlertPanel.h"
 #include "dialogs/QuestionPanel.h"
 #include "http/NetworkHttpClient.h"
+#include "identity/SystemHostIdentity.h"
 #include "input/KeyboardState.h"
 #include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
@@ -18,7 +21,9 @@
 TovanaMenuSystemServices::TovanaMenuSystemServices()
     : m_workspace(tovana::WorkspaceServices::of(tovana::Workspace::system())),
       m_network(new tovana::NetlinkNetworkSource(this)),
-      m_sleepWake(new tovana::LoginManagerSleepSource(this)), m_http(new tovana::NetworkHttpClient(this))
+      m_sleepWake(new tovana::LoginManagerSleepSource(this)),
+      m_http(new tovana::NetworkHttpClient(this)),
+      m_identity(new tovana::SystemHostIdentity(this))
 {
 }
 
@@ -38,5 +43,8 @@ TovanaMenuServices TovanaMenuSystemServices::services()
             *m_sleepWake,
             tovana::StatusBar::system(),
             *m_http,
+            *m_identity,
+            tovana::Clipboard::system(),
+            tovana::AlertPanel::system(),
             tovana::Reachability::system()};
 }

@@ -5,6 +5,10 @@
 #include <memory>
 
 namespace tovana {
+class AlertPanel;
+class Clipboard;
+class HostIdentity;
+class HttpClient;
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
@@ -45,17 +49,25 @@ struct TovanaMenuServices {
     tovana::SleepWakeSource& sleepWake;
     // Where the pending alarms' status item goes.
     tovana::StatusBar& statusBar;
-    // The stock quotes, and whether the network is worth asking.
+
+    // The network information, the update check and the stock quotes: the
+    // web requests (the extra's own, so none outlives it), who and where the clock runs, the
+    // clipboard "Get IP Address" copies to, and the update check's alerts.
     tovana::HttpClient& http;
+    tovana::HostIdentity& identity;
+    tovana::Clipboard& clipboard;
+    tovana::AlertPanel& alerts;
+    // Whether the network is worth asking, for the stock quotes.
     tovana::Reachability& reachability;
 };
 
 // The real services of one extra, made by the plug-in factory: the
-// process's clock, distributed notification centre, desktop, panels, sound,
-// speech, keyboard and status bar, and of the extra's own the workspace's
-// launching, the kernel's network changes and the login manager's sleep and
-// wake. The factory makes it a child of the extra it makes, so the sources
-// go with that extra. Main thread only.
+// process's clock, distributed notification centre, desktop, panels,
+// clipboard, sound, speech, keyboard and status bar, and of the extra's own
+// the workspace's launching, the kernel's network changes, the login
+// manager's sleep and wake, the HTTP client and the host identity. The
+// factory makes it a child of the extra it makes, so the sources, the
+// transfers and the bus calls go with that extra. Main thread only.
 class TovanaMenuSystemServices final : public QObject {
 public:
     TovanaMenuSystemServices();
@@ -67,6 +79,8 @@ private:
     std::unique_ptr<tovana::WorkspaceServices> m_workspace;
     tovana::NetworkChangeSource* m_network; // child
     tovana::SleepWakeSource* m_sleepWake;   // child
-    // The extra's own: no transfer outlives the extra it was made for.
-    tovana::HttpClient* m_http;             // child
+
+    // The network information's own.
+    tovana::HttpClient* m_http;              // child
+    tovana::HostIdentity* m_identity;        // child
 };

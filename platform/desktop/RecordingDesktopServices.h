@@ -38,6 +38,15 @@ public:
     }
 
     const QList<Request>& requests() const { return m_requests; }
+    // The addresses handed on by openAddress(), in order.
+    QStringList openedAddresses() const
+    {
+        QStringList addresses;
+        for (const Request& request : m_requests)
+            if (request.kind == Kind::OpenAddress)
+                addresses << request.path;
+        return addresses;
+    }
     // Empty: requests succeed again.
     void failWith(const QString& reason) { m_failure = reason; }
 

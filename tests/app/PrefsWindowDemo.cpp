@@ -8,6 +8,7 @@
 //   build/tests/app/tovana_prefs_demo --links StocksURL
 //   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 //   build/tests/app/tovana_prefs_demo --alarms      (or --chimes, --durations, --titles)
+//   build/tests/app/tovana_prefs_demo --update newer   (or same, error: the update check)
 // Nothing it changes reaches another program.
 
 #include "FakeMenuExtraServer.h"
@@ -25,6 +26,7 @@
 #include "StockOptionsPanel.h"
 #include "TovanaStockController.h"
 #include "TovanaStockTools.h"
+#include "prefs/PrefsUpdateDelegate.h"
 #include "prefs/PrefsTimersDelegate.h"
 #include "prefs/PrefsTimersWindow.h"
 
@@ -95,6 +97,8 @@ int main(int argc, char** argv)
     const QCommandLineOption colours(u"colours"_s, u"Open the colour panel for the time."_s);
     const QCommandLineOption fonts(u"fonts"_s, u"Open the font panel for the date."_s);
     const QCommandLineOption open(u"open"_s, u"Open a format list: date, time or location."_s, u"list"_s);
+    const QCommandLineOption update(u"update"_s, u"Check for updates; the stand-in server answers: newer, same, error or none."_s,
+                                    u"answer"_s);
     const QCommandLineOption addLocation(u"add-location"_s, u"Open the add-location sheet."_s);
     const QCommandLineOption contacts(u"contacts"_s, u"The folder of vCard files to search."_s, u"folder"_s,
                                       QStringLiteral(TOVANA_TEST_CONTACTS));
@@ -108,7 +112,7 @@ int main(int argc, char** argv)
     const QCommandLineOption stockOptions(u"stock-options"_s, u"Open the stock menu's options on it."_s);
     const QCommandLineOption links(u"links"_s, u"Show the web-link editor on a list instead."_s, u"list"_s);
     options.addOptions({tab, about, sheet, colours, fonts, open, addLocation, contacts, search, alarms, chimes,
-                        durations, titles, stocks, stockOptions, links});
+                        durations, titles, update, stocks, stockOptions, links});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -186,6 +190,26 @@ int main(int argc, char** argv)
         URLEditorWinController editor(services);
         editor.showPanel(options.value(links));
         editor.window()->move(40, 40);
+        return app.exec();
+    }
+    if (options.isSet(update)) {
+        PrefsUpdateDelegate panel(services);
+        panel.showPanel();
+        panel.CheckForUpdates();
+        const QString answer = options.value(update);
+        QTimer::singleShot(500, &panel, [&] {
+            if (answer == u"none"_s)
+                return;
+            const QByteArray version = answer == u"same"_s ? bundle->version().toUtf8() : QByteArray("2.1");
+            http.answerWith(200,
+                            answer == u"error"_s
+                                ? QByteArray("<html>Welcome to the hotel network</html>")
+                                : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                  "<key>productVersion</key><string>" + version + "</string>"
+                                  "<key>productReleaseNotes</key><string>Network information in the clock's tool tip; "
+                                  "100% fewer frozen bars.</string></dict></plist>",
+                            "text/xml");
+        });
         return app.exec();
     }
     if (options.isSet(alarms) || options.isSet(chimes) || options.isSet(durations) || options.isSet(titles)) {

@@ -4,6 +4,8 @@
 
 #include "menubar/MenuItemTag.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
@@ -114,7 +116,7 @@ TEST_F(ClockMenuTest, TheSubmenusHoldTheFixedItemsEachTagged)
           u"Edit Stock Portfolio..."_s}},
         {3,
          {u"Help..."_s, QString(), u"Set Time Zone..."_s, QString(), u"E-mail feedback..."_s,
-          u"Go to Norvane WebSite"_s, QString(), u"Quit Tovana"_s}},
+          u"Check for Updates"_s, u"Go to Norvane WebSite"_s, QString(), u"Quit Tovana"_s}},
     };
     for (const auto& submenu : submenus) {
         SCOPED_TRACE(submenu.index);
@@ -222,7 +224,10 @@ TEST_F(ClockMenuTest, TheWebSiteItemOpensItsAddress)
     SettingsDomain::named(appTovanaPrefs).setValue(u"MakerWebSite"_s, u"https://maker.example/tovana"_s);
     load(0x3, 0x0);
     const QList<QAction*> helpItems = extra->menu()->actions().at(3)->menu()->actions();
-    helpItems.at(5)->trigger();
+    const auto site = std::find_if(helpItems.begin(), helpItems.end(),
+                                   [](const QAction* item) { return item->text() == u"Go to Norvane WebSite"_s; });
+    ASSERT_NE(site, helpItems.end());
+    (*site)->trigger();
     ASSERT_EQ(desktop.requests().size(), 1);
     EXPECT_EQ(desktop.requests().first().kind, tovana::RecordingDesktopServices::Kind::OpenAddress);
     EXPECT_EQ(desktop.requests().first().path, u"https://maker.example/tovana");

@@ -2,8 +2,11 @@
 
 #include "TovanaMenuServices.h"
 
+#include "clipboard/RecordingClipboard.h"
+#include "dialogs/RecordingAlertPanel.h"
 #include "dialogs/RecordingQuestionPanel.h"
 #include "http/FakeHttpClient.h"
+#include "identity/FakeHostIdentity.h"
 #include "input/FakeKeyboardState.h"
 #include "menubar/StatusBar.h"
 #include "network/FakeNetworkChangeSource.h"
@@ -25,8 +28,8 @@ struct ClockServiceFakes {
     TovanaMenuServices with(tovana::Clock& clock, tovana::DistributedNotificationCenter& centre,
                             tovana::DesktopServices& desktop)
     {
-        return {clock,    centre, desktop, workspace, questions, sounds, speech,
-                keyboard, network, sleep,  statusBar, http,     reachability};
+        return {clock,    centre, desktop, workspace, questions, sounds, speech, keyboard, network, sleep, statusBar,
+                http,     identity, clipboard, realAlerts ? *realAlerts : alerts, reachability};
     }
 
     tovana::FakeWorkspaceServices workspace;
@@ -37,7 +40,16 @@ struct ClockServiceFakes {
     tovana::FakeNetworkChangeSource network;
     tovana::FakeSleepWakeSource sleep;
     tovana::StatusBar statusBar;
-    // Quote requests stay open until the test answers them.
+
+    // The network information's: requests stay open until the test answers
+    // them, an identity the test sets, a recording clipboard, and alerts that
+    // wait for the test's answer.
     tovana::FakeHttpClient http;
+    tovana::FakeHostIdentity identity;
+    tovana::RecordingClipboard clipboard;
+    tovana::RecordingAlertPanel alerts;
+    // Set, the extra shows its alerts there instead (the real panels).
+    tovana::AlertPanel* realAlerts = nullptr;
+    // Whether the network is worth asking.
     tovana::FakeReachability reachability;
 };

@@ -3,6 +3,7 @@
 #include "Environment.h"
 #include "HttpResponder.h"
 #include "LogCapture.h"
+#include "VersionInfoReply.h"
 #include "TestSupport.h"
 
 #include "NetworkAddresses.h"
@@ -98,10 +99,7 @@ void listen(kelGetData& fetcher, Heard& heard)
 
 QByteArray versionInfo(const QByteArray& entries, const QByteArray& encoding = "UTF-8")
 {
-    return "<?xml version=\"1.0\" encoding=\"" + encoding
-         + "\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
-         + entries + "</dict>\n</plist>\n";
+    return tovana::test::versionInfoReply(entries, encoding);
 }
 
 class FetcherTest : public ::testing::Test {
