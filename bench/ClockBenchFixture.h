@@ -4,11 +4,16 @@
 
 #include "TovanaPrefs.h"
 
-#include "desktop/RecordingDesktopServices.h"
 #include "clipboard/RecordingClipboard.h"
+#include "clipboardmanager/FakeClipboardApplication.h"
+#include "desktop/RecordingDesktopServices.h"
 #include "dialogs/RecordingAlertPanel.h"
 #include "dialogs/RecordingQuestionPanel.h"
+#include "http/FakeHttpClient.h"
+#include "identity/FakeHostIdentity.h"
 #include "input/FakeKeyboardState.h"
+#include "machine/FakeMachineInfo.h"
+#include "machine/RecordingProcessSignals.h"
 #include "menubar/StatusBar.h"
 #include "http/FakeHttpClient.h"
 #include "identity/FakeHostIdentity.h"
@@ -60,7 +65,8 @@ public:
         m_clock.setNow(QDateTime::fromString(u"2024-02-05T10:41:13.500Z"_s, Qt::ISODateWithMs));
         const TovanaMenuServices services{m_clock,  *m_centre, m_desktop, m_workspace, m_questions, m_sounds,
                                           m_speech, m_keyboard, m_network, m_sleep,     m_statusBar,
-                                          m_http,   m_identity, m_clipboard, m_alerts,  m_reachability};
+                                          m_http,   m_identity, m_clipboard, m_alerts,
+                                          m_clipboardApplication, m_machine, m_processes, m_reachability};
         m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
     }
     ~BenchClock()
@@ -131,6 +137,9 @@ private:
     tovana::FakeHostIdentity m_identity;
     tovana::RecordingClipboard m_clipboard;
     tovana::RecordingAlertPanel m_alerts;
+    tovana::FakeClipboardApplication m_clipboardApplication;
+    tovana::FakeMachineInfo m_machine;
+    tovana::RecordingProcessSignals m_processes;
     tovana::FakeReachability m_reachability;
     std::unique_ptr<TovanaMenu> m_extra;
 };

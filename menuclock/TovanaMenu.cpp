@@ -97,6 +97,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     locationRows = new LocationMenuSection(this);
     connect(locationRows, &LocationMenuSection::chosen, this, &TovanaMenu::menuSelectedTimeZone);
     setUpStocks();
+    makeClipboardAndScreenEffects();
 
     needMenuUdate = 1;
     // The server holds the one reference to the extra.

@@ -37,6 +37,8 @@ class QAction;
 class QColor;
 class QMenu;
 class StockRefresher;
+class ClipboardMenuSection;
+class ScreenEffectsMenuSection;
 class TovanaMenuView;
 class VQSCNotificationCenter;
 class kelGetData;
@@ -219,6 +221,21 @@ public:
     void menuSelectedURL(const QAction* item);
     // The extra's own bundle.
     const tovana::Bundle& TovanaMenuExtraBundle() const { return m_bundle; }
+
+    // The clipboard manager's items (see ClipboardMenuSection): built or
+    // refreshed with bit 0x4, else removed. Asked as the menu opens and when
+    // the optional items are rebuilt.
+    void UpdateSnipvault();
+    void RemoveSnipvaultMenu();
+    // An entry of the clipboard submenus, or the item that starts the
+    // clipboard manager.
+    void menuSelectedSnipvault(const QAction* item);
+    // The "Desktop Screen Effects" submenu (see ScreenEffectsMenuSection),
+    // with tag, in menu.
+    void GlimmoraSubmenu(QMenu* menu, int tag);
+    void menuSelectedGlimmora(const QAction* item);
+    // The screen-effect engine's program inside the extra's bundle.
+    QString screenEffectEngine() const;
 
     // The world-clock locations. The items go one past the item tagged -98
     // ("Warn me in"), else one past the date item, else at the top; each
@@ -406,6 +423,8 @@ private:
     // The Option menu's stock items; a refresh starts when there is no timer
     // and refreshWithoutTimer asks for one.
     void buildStockItems(bool refreshWithoutTimer);
+    // Makes clipboardItems and screenEffects.
+    void makeClipboardAndScreenEffects();
     // How the location rows are drawn now, in color.
     LocationMenuSection::Style locationStyle(const QColor& color) const;
     void installSystemWatchers();
@@ -489,6 +508,8 @@ private:
     QList<QVariantList> shownLocations; // those of LocationList shown in the menu
     quint64 locationListVersion = 0; // counts the readings of the locations file
     LocationMenuSection* locationRows = nullptr; // child: the world-clock rows, kept between openings
+    ClipboardMenuSection* clipboardItems = nullptr;     // child
+    ScreenEffectsMenuSection* screenEffects = nullptr;  // child
 
     // The alarms.
     AlarmQueue* alarms = nullptr; // child: the pending, wake and network-change alarms

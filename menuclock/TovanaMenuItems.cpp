@@ -124,15 +124,15 @@ void TovanaMenu::UpdateOptionItems()
     }
     SetCalMenuItem();
     UpdateDateMenuItem();
-    // The clipboard applications' items (tags -93 to -90) are rebuilt here
-    // once the clipboard exists.
+    UpdateSnipvault();
     buildStopWatchItem();
     // The floating clocks' show or hide item (tag -87, bit 0x4000) is built
     // here once the floating clocks exist.
     removeItemWithTag(stockFailedItemTag);
     removeStockMenuItems();
-    // The screen-effects submenu (tag -82, bit 0x400) is built here once the
-    // screen effects exist.
+    removeItemWithTag(screenEffectsItemTag);
+    if (clockMenu && (settings.MenuItemFlags & MenuItemFlags::ScreenEffects))
+        GlimmoraSubmenu(clockMenu, screenEffectsItemTag);
     BuildSubMenusURL(WebLinkList::MenuURL,
                      m_bundle.localizedString(u"Web Information"_s, u"Web Information"_s, stringsTable));
 }
@@ -199,8 +199,7 @@ void TovanaMenu::menuNeedsUpdate()
     }
     UpdateDateMenuItem();
     UpdateLocMenuItems();
-    // The clipboard applications' items are refreshed here once the
-    // clipboard exists.
+    UpdateSnipvault();
 }
 
 void TovanaMenu::reloadLocListNow()

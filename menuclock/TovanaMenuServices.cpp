@@ -1,5 +1,6 @@
 #include "TovanaMenuServices.h"
 
+#include "clipboardmanager/CopyQClipboardApplication.h"
 #include "desktop/DesktopServices.h"
 #include "clipboard/Clipboard.h"
 #include "dialogs/AlertPanel.h"
@@ -7,6 +8,8 @@
 #include "http/NetworkHttpClient.h"
 #include "identity/SystemHostIdentity.h"
 #include "input/KeyboardState.h"
+#include "machine/MachineInfo.h"
+#include "machine/ProcessSignals.h"
 #include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
 #include "network/Reachability.h"
@@ -23,7 +26,8 @@ TovanaMenuSystemServices::TovanaMenuSystemServices()
       m_network(new tovana::NetlinkNetworkSource(this)),
       m_sleepWake(new tovana::LoginManagerSleepSource(this)),
       m_http(new tovana::NetworkHttpClient(this)),
-      m_identity(new tovana::SystemHostIdentity(this))
+      m_identity(new tovana::SystemHostIdentity(this)),
+      m_clipboardApplication(new tovana::CopyQClipboardApplication(this))
 {
 }
 
@@ -46,5 +50,8 @@ TovanaMenuServices TovanaMenuSystemServices::services()
             *m_identity,
             tovana::Clipboard::system(),
             tovana::AlertPanel::system(),
+            *m_clipboardApplication,
+            tovana::MachineInfo::system(),
+            tovana::ProcessSignals::system(),
             tovana::Reachability::system()};
 }

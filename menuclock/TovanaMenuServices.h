@@ -9,12 +9,15 @@ class AlertPanel;
 class Clipboard;
 class HostIdentity;
 class HttpClient;
+class ClipboardApplication;
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
 class HttpClient;
 class KeyboardState;
+class MachineInfo;
 class NetworkChangeSource;
+class ProcessSignals;
 class QuestionPanel;
 class Reachability;
 class SleepWakeSource;
@@ -57,6 +60,12 @@ struct TovanaMenuServices {
     tovana::HostIdentity& identity;
     tovana::Clipboard& clipboard;
     tovana::AlertPanel& alerts;
+    // The clipboard manager behind the clipboard submenus.
+    tovana::ClipboardApplication& clipboardApplication;
+    // The machine's memory and speed (the screen effects' warning), and the
+    // ending of the screen-effect engine.
+    tovana::MachineInfo& machine;
+    tovana::ProcessSignals& processes;
     // Whether the network is worth asking, for the stock quotes.
     tovana::Reachability& reachability;
 };
@@ -83,4 +92,5 @@ private:
     // The network information's own.
     tovana::HttpClient* m_http;              // child
     tovana::HostIdentity* m_identity;        // child
+    tovana::ClipboardApplication* m_clipboardApplication; // child
 };

@@ -200,8 +200,7 @@ void TovanaMenu::buildStockItems(bool refreshWithoutTimer)
     RemoveLocMenuItems();
     removeDateMenuItem();
     removeCalMenuItem();
-    for (int tag = clipboardFirstItemTag; tag <= clipboardLastItemTag; ++tag)
-        removeItemWithTag(tag);
+    RemoveSnipvaultMenu();
     for (const int tag : {screenEffectsItemTag, stopWatchItemTag})
         removeItemWithTag(tag);
     removeFromMenu(menu, webInformation);

@@ -21,6 +21,7 @@ packages=(
   gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio gstreamer1.0-alsa
   espeak-ng sox sound-theme-freedesktop
   lighttpd lighttpd-mod-webdav libsecret-1-dev
+  copyq xscreensaver xscreensaver-data
 )
 
 missing=()

@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TOVANA_BUILD_DIR:-$root/build}"
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
+# The benchmarks are not run here, but they must keep building.
+"$root/scripts/build.sh" --target benchmarks
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -67,6 +67,7 @@ const QString warnMeIn = u"-98 Warn me in"_s;
 const QString preferences = u"-80 Preferences..."_s;
 const QString showCalendar = u"-81 Show Calendar..."_s;
 const QString stopWatch = u"-85 Show Stop Watch..."_s;
+const QString screenEffects = u"-82 Desktop Screen Effects"_s;
 const QString calculator = u"-60 Show Calculator..."_s;
 const QString help = u"-80 Help Menu..."_s;
 const QString webInformation = u"-70 Web Information"_s;
@@ -82,10 +83,11 @@ TEST_F(ClockMenuTest, BuildsItsItemsInOrderForEachSetOfOptions)
         QStringList wanted;
     } rows[] = {
         {"every option that exists, the analog icon beside the date", 0x43, 0x5DD9, paris,
-         {date, warnMeIn, u"-96 21:00  Paris"_s, preferences, webInformation, showCalendar, stopWatch, calculator,
-          help}},
+         {date, warnMeIn, u"-96 21:00  Paris"_s, preferences, webInformation, showCalendar, screenEffects, stopWatch,
+          calculator, help}},
         {"the date in the bar", 0x2, 0x5DD9, paris,
-         {warnMeIn, u"-96 21:00  Paris"_s, preferences, webInformation, showCalendar, stopWatch, calculator, help}},
+         {warnMeIn, u"-96 21:00  Paris"_s, preferences, webInformation, showCalendar, screenEffects, stopWatch,
+          calculator, help}},
         {"the analog icon alone", 0x40, 0x1800, {},
          {date, warnMeIn, preferences, showCalendar, stopWatch, calculator, help}},
         {"neither time nor date, so the analog icon", 0x0, 0x0, {}, {date, warnMeIn, preferences, calculator, help}},
@@ -93,6 +95,8 @@ TEST_F(ClockMenuTest, BuildsItsItemsInOrderForEachSetOfOptions)
         {"no calendar item: the stopwatch follows Preferences", 0x3, 0x1000, {},
          {warnMeIn, preferences, stopWatch, calculator, help}},
         {"no stopwatch", 0x3, 0x800, {}, {warnMeIn, preferences, showCalendar, calculator, help}},
+        {"no calendar item: the screen effects follow Preferences", 0x3, 0x400, {},
+         {warnMeIn, preferences, screenEffects, calculator, help}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

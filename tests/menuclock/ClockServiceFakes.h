@@ -4,10 +4,13 @@
 
 #include "clipboard/RecordingClipboard.h"
 #include "dialogs/RecordingAlertPanel.h"
+#include "clipboardmanager/FakeClipboardApplication.h"
 #include "dialogs/RecordingQuestionPanel.h"
 #include "http/FakeHttpClient.h"
 #include "identity/FakeHostIdentity.h"
 #include "input/FakeKeyboardState.h"
+#include "machine/FakeMachineInfo.h"
+#include "machine/RecordingProcessSignals.h"
 #include "menubar/StatusBar.h"
 #include "network/FakeNetworkChangeSource.h"
 #include "network/FakeReachability.h"
@@ -29,7 +32,8 @@ struct ClockServiceFakes {
                             tovana::DesktopServices& desktop)
     {
         return {clock,    centre, desktop, workspace, questions, sounds, speech, keyboard, network, sleep, statusBar,
-                http,     identity, clipboard, realAlerts ? *realAlerts : alerts, reachability};
+                http,     identity, clipboard, realAlerts ? *realAlerts : alerts,
+                clipboardApplication, machine, processes, reachability};
     }
 
     tovana::FakeWorkspaceServices workspace;
@@ -50,6 +54,12 @@ struct ClockServiceFakes {
     tovana::RecordingAlertPanel alerts;
     // Set, the extra shows its alerts there instead (the real panels).
     tovana::AlertPanel* realAlerts = nullptr;
+
+    // A clipboard manager that is not installed until the test says so, a
+    // strong machine, and processes that are never really signalled.
+    tovana::FakeClipboardApplication clipboardApplication;
+    tovana::FakeMachineInfo machine;
+    tovana::RecordingProcessSignals processes;
     // Whether the network is worth asking.
     tovana::FakeReachability reachability;
 };
