@@ -128,6 +128,10 @@ public:
     QWidget* stopWatchWindow() const;
     // The calendar preferences window, once made.
     QWidget* calendarPrefsWindow() const;
+    // The stock portfolio editor's window and the web-link editor's; nullptr
+    // until they are first asked for.
+    QWidget* stockPortfolioWindow() const;
+    QWidget* urlEditorWindow() const;
     // The menu-bar preferences window and the about box, once made.
     QWidget* menuBarPrefsWindow() const;
     // The floating clocks pane's window, once it was asked for.

@@ -96,7 +96,7 @@ PrefsCalDelegate& ApplicationController::prefsCalendar()
     return *m_prefsCalendar;
 }
 
-URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor); }
+URLEditorWinController& ApplicationController::urlEditor() { return madeOnFirstUse(m_urlEditor, m_services); }
 
 AboutPanelController& ApplicationController::aboutPanel()
 {
@@ -118,7 +118,17 @@ MyStopWatchObj& ApplicationController::stopWatch()
     return *m_stopWatch;
 }
 
-TovanaStockController& ApplicationController::stockController() { return madeOnFirstUse(m_stockController); }
+TovanaStockController& ApplicationController::stockController()
+{
+    if (!m_stockController) {
+        const StockEditorServices services{m_services.clock,        m_services.notifications, suite(),
+                                           m_services.http,         m_services.reachability,  m_services.desktop,
+                                           m_services.sound,        m_services.bundle,        m_services.keyRepeat,
+                                           m_services.colourPanel,  m_services.fontPanel};
+        m_stockController = std::make_unique<TovanaStockController>(services);
+    }
+    return *m_stockController;
+}
 
 QWidget* ApplicationController::calendarWindow() const { return calWin; }
 
@@ -140,6 +150,13 @@ QWidget* ApplicationController::floatingPrefsWindow() const
 QWidget* ApplicationController::aboutBox() const { return m_aboutPanel ? m_aboutPanel->panel() : nullptr; }
 
 QWidget* ApplicationController::stopWatchWindow() const { return m_stopWatch ? m_stopWatch->window() : nullptr; }
+
+QWidget* ApplicationController::stockPortfolioWindow() const
+{
+    return m_stockController ? m_stockController->window() : nullptr;
+}
+
+QWidget* ApplicationController::urlEditorWindow() const { return m_urlEditor ? m_urlEditor->window() : nullptr; }
 
 void ApplicationController::present(QWidget* window)
 {

@@ -20,6 +20,7 @@ class KeyboardState;
 class KeyRepeatSettings;
 class NotificationCenter;
 class PrintService;
+class Reachability;
 class SettingsStore;
 class SoundService;
 class StatusNotifier;
@@ -65,8 +66,11 @@ struct Tovana2Services {
     tovana::Clipboard& clipboard;
     // Status items beside the menu bar's own (the calculator's icon).
     tovana::StatusNotifier& statusNotifier;
-    // Web requests: the calendar themes' list and pictures, and the update check.
+    // Web requests: the calendar themes' list and pictures, the update check
+    // and the stock portfolio editor's company names.
     tovana::HttpClient& http;
+    // Whether the network is worth asking, for the company names.
+    tovana::Reachability& reachability;
     // The open and save panels of the alarm, chime and list panes.
     tovana::FilePanel& filePanels;
 };

@@ -18,6 +18,7 @@
 #include "http/HttpClient.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
+#include "network/Reachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "notify/WindowCloseNotices.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
                                    tovana::Clipboard::system(),
                                    tovana::StatusNotifier::system(),
                                    tovana::HttpClient::system(),
+                                   tovana::Reachability::system(),
                                    tovana::FilePanel::system()};
 
     ApplicationController controller(services);

@@ -15,7 +15,10 @@
 #include "machine/FakeMachineInfo.h"
 #include "machine/RecordingProcessSignals.h"
 #include "menubar/StatusBar.h"
+#include "http/FakeHttpClient.h"
+#include "identity/FakeHostIdentity.h"
 #include "network/FakeNetworkChangeSource.h"
+#include "network/FakeReachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "paths/Paths.h"
 #include "plist/PropertyList.h"
@@ -63,7 +66,7 @@ public:
         const TovanaMenuServices services{m_clock,  *m_centre, m_desktop, m_workspace, m_questions, m_sounds,
                                           m_speech, m_keyboard, m_network, m_sleep,     m_statusBar,
                                           m_http,   m_identity, m_clipboard, m_alerts,
-                                          m_clipboardApplication, m_machine, m_processes};
+                                          m_clipboardApplication, m_machine, m_processes, m_reachability};
         m_extra = std::make_unique<TovanaMenu>(QString::fromUtf8(TOVANA_MENU_BUNDLE), services);
     }
     ~BenchClock()
@@ -137,5 +140,6 @@ private:
     tovana::FakeClipboardApplication m_clipboardApplication;
     tovana::FakeMachineInfo m_machine;
     tovana::RecordingProcessSignals m_processes;
+    tovana::FakeReachability m_reachability;
     std::unique_ptr<TovanaMenu> m_extra;
 };

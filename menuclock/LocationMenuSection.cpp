@@ -1,5 +1,7 @@
 #include "LocationMenuSection.h"
 
+#include "MenuRowClick.h"
+
 #include "LocationItems.h"
 
 #include "calendar/CalendarFormat.h"
@@ -100,16 +102,7 @@ protected:
         QLabel::paintEvent(event);
     }
 
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-            if (auto* menu = qobject_cast<QMenu*>(up))
-                menu->hide();
-        if (item)
-            item->trigger();
-    }
+    void mouseReleaseEvent(QMouseEvent* event) override { chooseMenuRow(*this, *event, item); }
 
 private:
     QPointer<QAction> item;

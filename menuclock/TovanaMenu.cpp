@@ -2,6 +2,7 @@
 
 #include "ClockSettingsReader.h"
 #include "FloatingClocks.h"
+#include "StockRefresher.h"
 #include "NetworkToolTip.h"
 #include "SuiteSettings.h"
 #include "TovanaMenuView.h"
@@ -97,6 +98,7 @@ TovanaMenu::TovanaMenu(const QString& bundlePath, const TovanaMenuServices& serv
     locationRows = new LocationMenuSection(this);
     connect(locationRows, &LocationMenuSection::chosen, this, &TovanaMenu::menuSelectedTimeZone);
     makeFloatingClocks();
+    setUpStocks();
     makeClipboardAndScreenEffects();
 
     needMenuUdate = 1;
@@ -180,8 +182,9 @@ void TovanaMenu::observe()
     add(TovanaWarnmeAtdateNotification, [this](const Notification& n) { warnmeAtNoitify(n); });
     add(LanguagePreferencesChangedNotification, zone);
     add(TovanaCalCloseNotification, [this](const Notification&) { CalCloseNotify(); });
-    // The stock portfolio and stock options notices are observed here once
-    // the stock menu exists.
+    add(TovanaStockPrefsChangeNotification, [this](const Notification&) { LoadStockProfolioPrefs(); });
+    // The extra's own saves come back here too.
+    add(TovanaStockPortfolioChangeNotification, [this](const Notification&) { LoadStockProfolio(); });
     add(TovanaUpdateNotification, refresh);
     add(TovanaLocationChangeNotification, refresh);
     add(TovanaLoadTimerOptionsNotification, [this](const Notification& n) { LoadTimerOptions(&n); });
@@ -198,7 +201,8 @@ void TovanaMenu::observe()
 
 void TovanaMenu::stopTimers()
 {
-    // The stock timer is stopped here too once it exists.
+    if (stocks)
+        stocks->setPeriod(0);
     alarms->stop();
     for (QPointer<tovana::Timer>* timer : {&UpdateTimer, &OpenOnStartTimer, &WarnTimerHour}) {
         if (*timer) {
@@ -226,10 +230,12 @@ void TovanaMenu::willUnload()
     // The pending alarms end with the extra, and their status item with them.
     removeAlertStatusItem();
     closeFloatingClocks();
+    // A quote query still running goes with the refresher.
+    delete stocks;
+    stocks = nullptr;
     // The network information's fetcher goes with its requests and alerts.
     delete macPAD;
     macPAD = nullptr;
-    // The stock quotes' fetcher is released here once it exists.
     tovana::MenuExtra::willUnload();
     debugLine(u"exit willUnload Tovana %1 %2"_s.arg(describe(this)).arg(1));
 }
@@ -336,7 +342,8 @@ void TovanaMenu::DoOpenOnStartup()
     }
     if (switchSetting(suite, u"CalOpenOnStartup"_s))
         menuSelectedShowCal();
-    // The stock options and portfolio are loaded here once the stocks exist.
+    LoadStockProfolioPrefs();
+    LoadStockProfolio();
     if (settings.bNetInfoEnabled)
         startExternalAddressCheck();
     UpdateLocMenuItems();

@@ -8,6 +8,10 @@
 #include "LocationMenuSection.h"
 #include "MenuBarImages.h"
 #include "MenuBarSettings.h"
+#include "StockDisplaySettings.h"
+#include "StockRecord.h"
+#include "TovanaStockTools.h"
+#include "WebLinkList.h"
 #include "TickPlan.h"
 #include "TovanaMenuServices.h"
 #include "ZoneClock.h"
@@ -16,6 +20,7 @@
 #include "menubar/MenuExtra.h"
 #include "workspace/RunningApplication.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QSizeF>
@@ -32,6 +37,7 @@ class FloatingClocks;
 class QAction;
 class QColor;
 class QMenu;
+class StockRefresher;
 class ClipboardMenuSection;
 class ScreenEffectsMenuSection;
 class TovanaMenuView;
@@ -339,6 +345,57 @@ public:
     QMenu* soundsMenu() const;
     int alarmIcon() const { return alarmIconIndex; }
 
+    // The stock quotes of the Option menu and the web-link submenus.
+    //
+    // The portfolio is read at the start-up actions and after every save by
+    // anyone ("TovanaStockPortfolioChangeNotification"); the font and the
+    // refresh period after the stock options change
+    // ("TovanaStockPrefsChangeNotification"). Quotes are refreshed on a timer
+    // of the user's period, or, without one, each time the Option menu
+    // opens: in the background, one refresh at a time, bounded by a time-out,
+    // so the menu never waits; the refreshed portfolio is saved, and its
+    // notice brings the new quotes into the menu, open or not. A refresh that
+    // brings nothing leaves "Last stock query failed" (tag -95) below "Warn
+    // me in" (or at index 1), whose choice retries; the next refresh takes it
+    // away.
+    void LoadStockProfolioPrefs();
+    void LoadStockProfolio();
+    void StockTimerChange();
+    // Starts a refresh ("timer" or "on demand", as the timer exists).
+    void RefreshStock();
+    void RefreshStockNow();
+    // The merge of a reply's rows into the portfolio, by symbol.
+    void MergeNewData(const QList<QVariantMap>& rows);
+    // The Option menu's items: the checked stocks (tag -96) after the failure
+    // item or "Warn me in", the refresh item when a timer runs, then the
+    // "Online Traders" submenu. The optional and location items go.
+    void UpdateStockMenuItems();
+    // Takes the stock items, the refresh item and "Online Traders" out.
+    void removeStockMenuItems();
+    // A web-link submenu of the list name (tag -70): "Web Information" goes
+    // one past "Preferences..." (else at the calendar item's index), and is
+    // replaced when built again.
+    void BuildSubMenusURL(const QString& listName, const QString& title);
+    // Reads the list name and puts its submenu into menu at index, with
+    // "Edit Web URL..." (tag -80) at its end; nothing (and a log line) when
+    // the list cannot be read. The submenu's item, or none.
+    QAction* BuildStockSubMenu(const QString& listName, QMenu* menu, int index, const QString& title);
+    // The submenu of entries inserted into menu at index (tag -70), nested
+    // folders included.
+    QMenu* myBuildSubMenus(QMenu* menu, const QList<WebLinkList::MenuEntry>& entries, int index,
+                           const QString& title);
+    void addURLMenuItem(const WebLinkList::MenuEntry& entry, QMenu* menu);
+
+    // The portfolio as last read or merged; none before the start-up actions.
+    const std::optional<QList<StockRecord>>& stockPortfolio() const { return stockData; }
+    const StockQuery& stockQueryAddress() const { return stockQuery; }
+    const QFont& stockFont() const { return aStockFont; }
+    StockRefresher& stockRefresher() const { return *stocks; }
+
+    static constexpr int stockItemTag = -96;
+    static constexpr int webLinkItemTag = -96;
+    static constexpr int editWebLinksItemTag = -80;
+
     const MenuBarSettings& menuBarSettings() const { return settings; }
     const tovana::Bundle& bundle() const { return m_bundle; }
 
@@ -393,6 +450,11 @@ private:
     void closeFloatingClocks();
 
     void observe();
+    // The stock refreshes and what the menu shows of their failures.
+    void setUpStocks();
+    // The Option menu's stock items; a refresh starts when there is no timer
+    // and refreshWithoutTimer asks for one.
+    void buildStockItems(bool refreshWithoutTimer);
     // Makes clipboardItems and screenEffects.
     void makeClipboardAndScreenEffects();
     // How the location rows are drawn now, in color.
@@ -502,6 +564,17 @@ private:
     short myChimeHourCnt = 0;
     QDateTime chimeSequenceStarted; // when the strokes of the last hour began
     QPointer<tovana::Timer> WarnTimerHour;
+
+    // The stocks and web links.
+    std::optional<QList<StockRecord>> stockData;
+    StockQuery stockQuery;
+    QFont aStockFont;
+    StockRefresher* stocks = nullptr;          // child
+    int stockFailurePosition = 1;              // where the failure item goes back
+    QList<QPointer<QAction>> stockItems;       // the Option menu's stock rows and refresh item
+    QPointer<QAction> onlineTraders;           // "Online Traders"
+    QPointer<QAction> webInformation;          // "Web Information"
+    bool stockItemsShown = false;              // the Option menu's items are in the menu
 
     std::unique_ptr<VQSCNotificationCenter> systemConfigNotificationManager;
     bool sleepNotifyInstalled = false;

@@ -128,11 +128,12 @@ void TovanaMenu::UpdateOptionItems()
     buildStopWatchItem();
     buildFloatingClockItem();
     removeItemWithTag(stockFailedItemTag);
+    removeStockMenuItems();
     removeItemWithTag(screenEffectsItemTag);
     if (clockMenu && (settings.MenuItemFlags & MenuItemFlags::ScreenEffects))
         GlimmoraSubmenu(clockMenu, screenEffectsItemTag);
-    // The "Web Information" submenu (tag -70, bit 0x8) is built here once
-    // the web links exist.
+    BuildSubMenusURL(WebLinkList::MenuURL,
+                     m_bundle.localizedString(u"Web Information"_s, u"Web Information"_s, stringsTable));
 }
 
 void TovanaMenu::removeCalMenuItem()
@@ -191,13 +192,8 @@ void TovanaMenu::menuNeedsUpdate()
     debugLine(u"menuNeedsUpdate"_s);
     if (OptionDown(services.keyboard)) {
         debugLine(u"menuNeedsUpdate - OptionDown"_s);
-        // The stock quotes take the place of the optional items here once the
-        // stock menu exists; until then the menu shows only its fixed items.
-        for (const int tag : {dateItemTag, calendarItemTag, floatingClocksItemTag, stopWatchItemTag, stockFailedItemTag})
-            removeItemWithTag(tag);
-        RemoveLocMenuItems();
-        RemoveSnipvaultMenu();
-        needMenuUdate = 1;
+        // The stock quotes take the place of the optional items.
+        UpdateStockMenuItems();
         return;
     }
     UpdateDateMenuItem();

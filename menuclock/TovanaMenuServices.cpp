@@ -12,6 +12,7 @@
 #include "machine/ProcessSignals.h"
 #include "menubar/StatusBar.h"
 #include "network/NetlinkNetworkSource.h"
+#include "network/Reachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "power/LoginManagerSleepSource.h"
 #include "sound/SoundService.h"
@@ -51,5 +52,6 @@ TovanaMenuServices TovanaMenuSystemServices::services()
             tovana::AlertPanel::system(),
             *m_clipboardApplication,
             tovana::MachineInfo::system(),
-            tovana::ProcessSignals::system()};
+            tovana::ProcessSignals::system(),
+            tovana::Reachability::system()};
 }

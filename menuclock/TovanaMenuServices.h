@@ -13,11 +13,13 @@ class ClipboardApplication;
 class Clock;
 class DesktopServices;
 class DistributedNotificationCenter;
+class HttpClient;
 class KeyboardState;
 class MachineInfo;
 class NetworkChangeSource;
 class ProcessSignals;
 class QuestionPanel;
+class Reachability;
 class SleepWakeSource;
 class SoundService;
 class SpeechService;
@@ -51,8 +53,8 @@ struct TovanaMenuServices {
     // Where the pending alarms' status item goes.
     tovana::StatusBar& statusBar;
 
-    // The network information and the update check: the web requests (the
-    // extra's own, so none outlives it), who and where the clock runs, the
+    // The network information, the update check and the stock quotes: the
+    // web requests (the extra's own, so none outlives it), who and where the clock runs, the
     // clipboard "Get IP Address" copies to, and the update check's alerts.
     tovana::HttpClient& http;
     tovana::HostIdentity& identity;
@@ -64,6 +66,8 @@ struct TovanaMenuServices {
     // ending of the screen-effect engine.
     tovana::MachineInfo& machine;
     tovana::ProcessSignals& processes;
+    // Whether the network is worth asking, for the stock quotes.
+    tovana::Reachability& reachability;
 };
 
 // The real services of one extra, made by the plug-in factory: the

@@ -50,7 +50,7 @@ TestApplicationBundle::TestApplicationBundle(Extras extras, const QVariantMap& i
          {"en.lproj/Localizable.strings", "en.lproj/LocalizableCal.strings", "com.norvane.Tovana2.plist",
           "LocationsConfig.plist", "DateFormats.plist", "TimeFormats.plist", "TimeLocFormats.plist", "README.html",
           "TovanaCal.png", "TovanaStocks.png", "TovanaAlarm.png", "TovanaLocations.png", "TovanaStopWatch.png",
-          "WarnMeTimes.plist", "WarningTitles.plist"})
+          "WarnMeTimes.plist", "WarningTitles.plist", "MenuURL.plist", "StocksURL.plist"})
         copyFile(built + u"/Resources/"_s + QString::fromUtf8(resource),
                  contents + u"/Resources/"_s + QString::fromUtf8(resource));
     // The locations pane's dialling codes and the add-location sheet's lists.
@@ -103,7 +103,7 @@ Tovana2Services AppHarness::services()
     return {clock,      *notifications, localNotifications, *workspace, appBundle.bundle(), store,
             menuBar,    hotKeys,        alerts,             keyboard,   desktop,            sound,
             loginItems, addressBook,    printing,           colourPanel, fontPanel,         keyRepeat,
-            clipboard,  statusNotifier, http, filePanels};
+            clipboard,  statusNotifier, http,       reachability, filePanels};
 }
 
 ApplicationController& AppHarness::controller()

@@ -18,6 +18,7 @@
 #include "http/FakeHttpClient.h"
 #include "input/FakeKeyRepeatSettings.h"
 #include "input/FakeKeyboardState.h"
+#include "network/FakeReachability.h"
 #include "notify/DistributedNotificationCenter.h"
 #include "notify/NotificationCenter.h"
 #include "print/RecordingPrintService.h"
@@ -146,6 +147,7 @@ public:
     tovana::RecordingStatusNotifier statusNotifier;
     // Every request stays open until the test answers it.
     tovana::FakeHttpClient http;
+    tovana::FakeReachability reachability;
     // Every distributed post, in the order it arrived.
     tovana::test::NotificationRecorder posted{*notifications};
 

@@ -62,19 +62,22 @@ const Route routes[] = {
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().stopWatchWindow())); }},
     {"the menu-bar preferences", TovanaOpenMenuBarPrefsCommand, u"defaultsChanged"_s, {},
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().menuBarPrefsWindow())); }},
-    {"the stock portfolio editor", TovanaEditStockPortfolioCommand, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) {
-         EXPECT_TRUE(log.contains(u"The stock portfolio editor will read the portfolio again here"_s));
-         EXPECT_TRUE(log.contains(u"The stock portfolio editor will show here"_s));
+    {"the stock portfolio editor, with the portfolio read", TovanaEditStockPortfolioCommand, std::nullopt, {},
+     [](AppHarness& app, const auto& log, bool) {
+         EXPECT_TRUE(visible(app.controller().stockPortfolioWindow()));
+         EXPECT_TRUE(log.contains(u"Loading default stock list"_s));
      }},
     {"the web links of the menu", TovanaMenuURLList, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) {
+     [](AppHarness& app, const auto& log, bool) {
          EXPECT_TRUE(log.contains(u"name: MenuURL"_s));
-         EXPECT_TRUE(log.contains(u"The web-link editor will show the list \"MenuURL\" here"_s));
+         ASSERT_TRUE(visible(app.controller().urlEditorWindow()));
+         EXPECT_EQ(app.controller().urlEditorWindow()->windowTitle(), u"Web Information URL Editor"_s);
      }},
     {"the web links of the stocks", TovanaStocksURLList, std::nullopt, {},
-     [](AppHarness&, const auto& log, bool) {
-         EXPECT_TRUE(log.contains(u"The web-link editor will show the list \"StocksURL\" here"_s));
+     [](AppHarness& app, const auto& log, bool) {
+         EXPECT_TRUE(log.containsPart(u"URLFile=StocksURL"_s));
+         ASSERT_TRUE(visible(app.controller().urlEditorWindow()));
+         EXPECT_EQ(app.controller().urlEditorWindow()->windowTitle(), u"Online Traders Web URL Editor"_s);
      }},
     {"the floating clocks preferences", TovanaOpenFloatingClockPrefsCommand, std::nullopt, {},
      [](AppHarness& app, const auto&, bool) { EXPECT_TRUE(visible(app.controller().floatingPrefsWindow())); }},

@@ -76,7 +76,7 @@ protected:
                                          local.loginItems,  local.addressBook, local.printing,
                                          local.colourPanel, local.fontPanel,   local.keyRepeat,
                                          local.clipboard,   local.statusNotifier, local.http,
-                                         local.filePanels});
+                                         local.reachability, local.filePanels});
         prefs = std::make_unique<PrefsMenuDelegate>(*onTheBus, extras);
     }
 

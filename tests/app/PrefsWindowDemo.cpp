@@ -5,6 +5,8 @@
 //   build/tests/app/tovana_prefs_demo --about
 //   build/tests/app/tovana_prefs_demo --sheet
 //   build/tests/app/tovana_prefs_demo --floating [--hot-key]
+//   build/tests/app/tovana_prefs_demo --stocks [--stock-options]
+//   build/tests/app/tovana_prefs_demo --links StocksURL
 //   build/tests/app/tovana_prefs_demo --tab 2 --add-location --search Jo
 //   build/tests/app/tovana_prefs_demo --alarms      (or --chimes, --durations, --titles)
 //   build/tests/app/tovana_prefs_demo --update newer   (or same, error: the update check)
@@ -23,6 +25,10 @@
 #include "prefs/MyAddressPanel.h"
 #include "prefs/PrefsMenuDelegate.h"
 #include "prefs/PrefsMenuWindow.h"
+#include "prefs/URLEditorWinController.h"
+#include "StockOptionsPanel.h"
+#include "TovanaStockController.h"
+#include "TovanaStockTools.h"
 #include "prefs/PrefsUpdateDelegate.h"
 #include "prefs/PrefsTimersDelegate.h"
 #include "prefs/PrefsTimersWindow.h"
@@ -38,6 +44,7 @@
 #include "dialogs/FilePanel.h"
 #include "hotkeys/RecordingHotKeyCenter.h"
 #include "http/FakeHttpClient.h"
+#include "network/FakeReachability.h"
 #include "input/KeyRepeatSettings.h"
 #include "input/KeyboardState.h"
 #include "notify/DistributedNotificationCenter.h"
@@ -107,8 +114,11 @@ int main(int argc, char** argv)
     const QCommandLineOption chimes(u"chimes"_s, u"Show the chimes pane."_s);
     const QCommandLineOption durations(u"durations"_s, u"Open the warn-me durations editor."_s);
     const QCommandLineOption titles(u"titles"_s, u"Open the warning titles editor."_s);
+    const QCommandLineOption stocks(u"stocks"_s, u"Show the stock portfolio editor instead."_s);
+    const QCommandLineOption stockOptions(u"stock-options"_s, u"Open the stock menu's options on it."_s);
+    const QCommandLineOption links(u"links"_s, u"Show the web-link editor on a list instead."_s, u"list"_s);
     options.addOptions({tab, about, sheet, colours, fonts, open, floating, hotKey, addLocation, contacts, search,
-                        alarms, chimes, durations, titles, update});
+                        alarms, chimes, durations, titles, update, stocks, stockOptions, links});
     options.process(app);
 
     tovana::SettingsStore store(home.path() + u"/Preferences"_s, tovana::SystemClock::system());
@@ -139,6 +149,7 @@ int main(int argc, char** argv)
     tovana::ColourPanel colourPanel;
     tovana::FontPanel fontPanel;
     tovana::FakeHttpClient http;
+    tovana::FakeReachability reachability;
     tovana::RecordingClipboard clipboard;
     tovana::RecordingStatusNotifier statusNotifier;
     const Tovana2Services services{clock,        *notifications, localNotifications, *workspace,
@@ -146,7 +157,7 @@ int main(int argc, char** argv)
                                    tovana::AlertPanel::system(), tovana::KeyboardState::system(), desktop, sound,
                                    loginItems,   addressBook,    printing,           colourPanel,
                                    fontPanel,    tovana::KeyRepeatSettings::system(), clipboard, statusNotifier,
-                                   http,
+                                   http,         reachability,
                                    tovana::FilePanel::system()};
     MenuExtraDelegate extras(menuBar, clock, QString());
 
@@ -161,6 +172,37 @@ int main(int argc, char** argv)
         pane.showPanel();
         if (options.isSet(hotKey))
             QTimer::singleShot(300, &pane, [&] { pane.window().FloaterHotKeyEnabled->click(); });
+        return app.exec();
+    }
+    if (options.isSet(stocks)) {
+        const auto quote = [](const char* symbol, const char* name, const char* price, const char* change,
+                              const char* volume, bool checked) {
+            return StockRecord{{u"1"_s, QString::fromUtf8(symbol)}, {u"10"_s, QString::fromUtf8(name)},
+                               {u"2"_s, QString::fromUtf8(price)},  {u"3"_s, QString::fromUtf8(change)},
+                               {u"7"_s, QString::fromUtf8(volume)}, {u"8"_s, u"5/1/2006"_s},
+                               {u"9"_s, u"4:00pm"_s},               {u"checked"_s, checked}};
+        };
+        TovanaStockTools::TovanaSaveStockFile(
+            {quote("^DJI", "Dow Jones Industrial Average", "11234.5", "-12.30", "0", true),
+             quote("AAPL", "Apple Computer, Inc.", "70.10", "+1.10", "24003200", true),
+             quote("IBM", "International Business Machines", "82.35", "0", "5123400", false),
+             quote("GE", "General Electric Company", "34.60", "+0.25", "18122100", true)},
+            clock, *notifications);
+        const StockEditorServices stockServices{clock,  *notifications, store.standard(), http,
+                                                reachability, desktop, sound, *bundle,
+                                                tovana::KeyRepeatSettings::system(), colourPanel, fontPanel};
+        TovanaStockController editor(stockServices);
+        editor.ReloadPortofioNow();
+        editor.orderFrontRegardless();
+        editor.window()->move(40, 40);
+        if (options.isSet(stockOptions))
+            QTimer::singleShot(300, &editor, [&] { editor.OptionsStock(); });
+        return app.exec();
+    }
+    if (options.isSet(links)) {
+        URLEditorWinController editor(services);
+        editor.showPanel(options.value(links));
+        editor.window()->move(40, 40);
         return app.exec();
     }
     if (options.isSet(update)) {

@@ -71,6 +71,7 @@ const QString showFloating = u"-87 Show Floating Clocks"_s;
 const QString screenEffects = u"-82 Desktop Screen Effects"_s;
 const QString calculator = u"-60 Show Calculator..."_s;
 const QString help = u"-80 Help Menu..."_s;
+const QString webInformation = u"-70 Web Information"_s;
 
 TEST_F(ClockMenuTest, BuildsItsItemsInOrderForEachSetOfOptions)
 {
@@ -83,11 +84,11 @@ TEST_F(ClockMenuTest, BuildsItsItemsInOrderForEachSetOfOptions)
         QStringList wanted;
     } rows[] = {
         {"every option that exists, the analog icon beside the date", 0x43, 0x5DD9, paris,
-         {date, warnMeIn, u"-96 21:00  Paris"_s, preferences, showCalendar, screenEffects, showFloating, stopWatch,
-          calculator, help}},
+         {date, warnMeIn, u"-96 21:00  Paris"_s, preferences, webInformation, showCalendar, screenEffects, showFloating,
+          stopWatch, calculator, help}},
         {"the date in the bar", 0x2, 0x5DD9, paris,
-         {warnMeIn, u"-96 21:00  Paris"_s, preferences, showCalendar, screenEffects, showFloating, stopWatch, calculator,
-          help}},
+         {warnMeIn, u"-96 21:00  Paris"_s, preferences, webInformation, showCalendar, screenEffects, showFloating,
+          stopWatch, calculator, help}},
         {"no calendar item: the floating clocks follow Preferences", 0x3, 0x5000, {},
          {warnMeIn, preferences, showFloating, stopWatch, calculator, help}},
         {"the analog icon alone", 0x40, 0x1800, {},
@@ -148,16 +149,17 @@ TEST_F(ClockMenuTest, NewItemOptionsShowAtTheNextOpening)
     EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, showCalendar, stopWatch, calculator, help}));
 }
 
-TEST_F(ClockMenuTest, OptionAtOpeningLeavesOnlyTheFixedItemsUntilAPlainOpening)
+TEST_F(ClockMenuTest, OptionAtOpeningLeavesTheFixedItemsAndTheStockMenuUntilAPlainOpening)
 {
     load(0x40, 0x1801, QVariantList{QVariant(location(u"Paris"_s, u"France"_s, u"Europe/Paris"_s))});
     open();
     const QStringList full = shown();
     ASSERT_EQ(full.size(), 8);
 
+    // No portfolio is read before the start-up actions: no stocks yet.
     fakes.keyboard.set(Qt::AltModifier);
     open();
-    EXPECT_EQ(shown(), (QStringList{warnMeIn, preferences, calculator, help}));
+    EXPECT_EQ(shown(), (QStringList{warnMeIn, u"-70 Online Traders"_s, preferences, calculator, help}));
 
     fakes.keyboard.set(Qt::NoModifier);
     open();

@@ -13,6 +13,7 @@
 #include "machine/RecordingProcessSignals.h"
 #include "menubar/StatusBar.h"
 #include "network/FakeNetworkChangeSource.h"
+#include "network/FakeReachability.h"
 #include "power/FakeSleepWakeSource.h"
 #include "sound/RecordingSoundService.h"
 #include "sound/RecordingSpeechService.h"
@@ -32,7 +33,7 @@ struct ClockServiceFakes {
     {
         return {clock,    centre, desktop, workspace, questions, sounds, speech, keyboard, network, sleep, statusBar,
                 http,     identity, clipboard, realAlerts ? *realAlerts : alerts,
-                clipboardApplication, machine, processes};
+                clipboardApplication, machine, processes, reachability};
     }
 
     tovana::FakeWorkspaceServices workspace;
@@ -59,4 +60,6 @@ struct ClockServiceFakes {
     tovana::FakeClipboardApplication clipboardApplication;
     tovana::FakeMachineInfo machine;
     tovana::RecordingProcessSignals processes;
+    // Whether the network is worth asking.
+    tovana::FakeReachability reachability;
 };

@@ -92,7 +92,7 @@ protected:
         return {clock,        *centre,       desktop,       *launching,  fakes.questions, fakes.sounds,
                 fakes.speech, fakes.keyboard, fakes.network, fakes.sleep, fakes.statusBar,
                 fakes.http,   fakes.identity, fakes.clipboard, fakes.alerts,
-                fakes.clipboardApplication, fakes.machine, fakes.processes};
+                fakes.clipboardApplication, fakes.machine, fakes.processes, fakes.reachability};
     }
 
     std::optional<RunningApplication> find(const QString& processName = mainProcessName)

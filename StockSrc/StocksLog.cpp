@@ -1,0 +1,3 @@
+#include "StocksLog.h"
+
+Q_LOGGING_CATEGORY(lcStocks, "tovana.stocksrc")
