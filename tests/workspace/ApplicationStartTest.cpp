@@ -160,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     Deliverables, SuiteApplicationTest,
     ::testing::Values(
         SuiteApplication{"MainApplication", mainBundlePath(), u"Tovana 2"_s, true,
+                         // The editor reads the portfolio as it opens; this home has none yet.
                          u"TovanaEditStockPortfolioNotification"_s, {},
-                         u"The stock portfolio editor will show here"_s, true},
+                         u"Loading default stock list"_s, true},
         SuiteApplication{"AlarmWindowApplication", warningsBundlePath(), u"Tovana 2 Warnings"_s, false,
                          u"Tovana-WarnmeFired"_s, {{u"TimerTitle"_s, u"Tea"_s}},
                          u"received an alarm \"Tea\""_s, false}),
