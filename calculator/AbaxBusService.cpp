@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// RequestName's flag and answers (the D-Bus specification's values).
+// RequestName's flag and answers (the values the bus defines).
 constexpr uint doNotQueue = 4;
 constexpr uint primaryOwner = 1;
 constexpr uint alreadyOwner = 4;

@@ -11,7 +11,7 @@ namespace tovana {
 
 namespace {
 
-// The string escapes of the specification; any other backslash stays.
+// The string escapes of desktop entries; any other backslash stays.
 QString unescapeString(QStringView raw)
 {
     QString out;

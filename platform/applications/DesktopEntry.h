@@ -9,7 +9,7 @@
 namespace tovana {
 
 // One application as the desktop describes it: a desktop entry (a
-// ".desktop" file of the freedesktop.org Desktop Entry Specification, 1.5),
+// ".desktop" file in the freedesktop.org desktop-entry format, version 1.5),
 // as far as the suite uses it. Values are those of the [Desktop Entry]
 // group with the string escapes (\s \n \t \r \\) undone; localised values
 // are taken in the first of the languages asked for that the file has.
@@ -59,7 +59,7 @@ Result<DesktopEntry> readDesktopEntry(const QString& path, const QString& id, co
 inline constexpr qsizetype maxDesktopEntryBytes = 256 * 1024;
 
 // The locale keys of a POSIX locale name "lang_COUNTRY.ENCODING@MODIFIER",
-// in the order the specification matches them: lang_COUNTRY@MODIFIER,
+// in the order desktop entries match them: lang_COUNTRY@MODIFIER,
 // lang_COUNTRY, lang@MODIFIER, lang. Empty for "C", "POSIX" and "".
 QStringList desktopEntryLanguages(const QString& posixLocale);
 // Those of the messages locale of this process (LC_ALL, else LC_MESSAGES,

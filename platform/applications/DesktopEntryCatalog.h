@@ -16,8 +16,8 @@ namespace tovana {
 
 // The desktop's applications: the desktop entries in the applications
 // folders ($XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS entry's
-// applications folder, with their subfolders), as the Desktop Entry
-// Specification says to combine them:
+// applications folder, with their subfolders), combined as freedesktop.org
+// desktop entries are:
 //  - an ID found in an earlier folder shadows the same ID later, and an
 //    entry marked Hidden shadows it too but is not listed itself;
 //  - files that are not application entries, or do not parse, are skipped

@@ -10,8 +10,8 @@ namespace tovana {
 //
 // QIcon::fromTheme() finds themes where the platform says they are; the
 // offscreen platform and bare X servers name no theme and no folders, so
-// useDesktopIconFolders() adds what the freedesktop.org Icon Theme
-// Specification names and the platform left out: $XDG_DATA_HOME/icons,
+// useDesktopIconFolders() adds the freedesktop.org icon-theme folders the
+// platform left out: $XDG_DATA_HOME/icons,
 // ~/.icons and each $XDG_DATA_DIRS/icons as theme folders, each
 // $XDG_DATA_DIRS/pixmaps for icons outside themes, and "hicolor" as the
 // theme when none is set. What the platform set stays as it is. The

@@ -150,7 +150,7 @@ TEST(DesktopEntry, RefusesExecLinesItCannotStartSafely)
     EXPECT_EQ(tovana::launchArguments(noIcon).valueOr({}), QStringList{u"editor"_s});
 }
 
-TEST(DesktopEntry, MatchesLocaleKeysAsTheSpecificationOrdersThem)
+TEST(DesktopEntry, MatchesLocaleKeysInTheDesktopEntryOrder)
 {
     const struct {
         const char* locale;
