@@ -2,6 +2,8 @@
 
 #include "CalendarSettings.h"
 
+#include "hotkeys/HotKeyCenter.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -47,7 +49,7 @@ struct CalendarPrefs {
     static bool isFontTag(int tag);
 
     // The hot key's stored values meaning no key is set.
-    static constexpr quint16 noKey = 0xFFFF;
+    static constexpr quint16 noKey = tovana::KeyCombination::noKey;
 
     // Fields 1 to 10 are shown; 11 and 12 are written from openOnStartup and
     // hotKeyEnabled.

@@ -219,7 +219,7 @@ void PrefsCalDelegate::chooseHotKeyDidEnd(const std::optional<tovana::KeyCombina
         m_prefs.hotKeyCode = combination->keyCode;
         m_prefs.hotKeyModifiers = combination->modifiers;
         m_prefs.hotKeyEnabled =
-            !(combination->keyCode == CalendarPrefs::noKey && combination->modifiers == CalendarPrefs::noKey);
+            !combination->isNoKey();
         m_services.suite.setValue(u"hotKeyCodeCal"_s, qint64(qint16(combination->keyCode)));
         m_services.suite.setValue(u"hotKeyModifiersCal"_s, qint64(qint16(combination->modifiers)));
     }

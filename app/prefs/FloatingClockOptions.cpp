@@ -37,7 +37,7 @@ std::optional<tovana::KeyCombination> storedHotKey(const tovana::SettingsDomain&
     if (!code || !modifiers)
         return std::nullopt;
     const tovana::KeyCombination combination{quint16(*code & 0xFFFF), quint16(*modifiers & 0xFFFF)};
-    if (combination.keyCode == 0xFFFF && combination.modifiers == 0xFFFF)
+    if (combination.isNoKey())
         return std::nullopt;
     return combination;
 }
@@ -113,7 +113,8 @@ HotKeyEnd hotKeySheetEnded(tovana::SettingsDomain& suite, tovana::DistributedNot
     } else {
         end.shown = *chosen;
         // 16-bit numbers, so the empty combination is stored as -1 and -1.
-        const tovana::KeyCombination stored = chosen->value_or(tovana::KeyCombination{0xFFFF, 0xFFFF});
+        const tovana::KeyCombination stored = chosen->value_or(
+            tovana::KeyCombination{tovana::KeyCombination::noKey, tovana::KeyCombination::noKey});
         suite.setValue(FloatingClockSettings::hotKeyCodeKey, qint64(qint16(stored.keyCode)));
         suite.setValue(FloatingClockSettings::hotKeyModifiersKey, qint64(qint16(stored.modifiers)));
         end.enabled = chosen->has_value();

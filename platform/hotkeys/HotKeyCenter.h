@@ -21,8 +21,14 @@ struct KeyCombination {
     static constexpr quint16 option = 0x800;
     static constexpr quint16 control = 0x1000;
 
+    // Kept as the key code and the modifiers of a hot key that is switched
+    // off or cleared.
+    static constexpr quint16 noKey = 0xFFFF;
+
     quint16 keyCode = 0;
     quint16 modifiers = 0;
+
+    bool isNoKey() const { return keyCode == noKey && modifiers == noKey; }
 
     friend bool operator==(const KeyCombination&, const KeyCombination&) = default;
 };

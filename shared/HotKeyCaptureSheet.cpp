@@ -1,6 +1,5 @@
 #include "HotKeyCaptureSheet.h"
 
-#include "CalendarPrefs.h"
 
 #include "hotkeys/KeyCodeTable.h"
 #include "input/KeyTranslation.h"
@@ -30,7 +29,7 @@ HotKeyCaptureSheet::HotKeyCaptureSheet(tovana::KeyCombination combination, QWidg
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, this,
-            [this] { show({CalendarPrefs::noKey, CalendarPrefs::noKey}); });
+            [this] { show({tovana::KeyCombination::noKey, tovana::KeyCombination::noKey}); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_text);
@@ -46,7 +45,7 @@ void HotKeyCaptureSheet::setPrompt(const QString& title, const QString& prompt)
 
 QString HotKeyCaptureSheet::displayText(tovana::KeyCombination combination)
 {
-    if (combination.keyCode == CalendarPrefs::noKey && combination.modifiers == CalendarPrefs::noKey)
+    if (combination.isNoKey())
         return {};
     return tovana::describeKeyCombination(combination);
 }
