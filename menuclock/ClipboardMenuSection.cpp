@@ -1,7 +1,7 @@
 #include "ClipboardMenuSection.h"
 
 #include "MenuClockLog.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "bundle/Bundle.h"
 #include "clipboardmanager/ClipboardApplication.h"

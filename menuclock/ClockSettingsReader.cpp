@@ -1,7 +1,7 @@
 #include "ClockSettingsReader.h"
 
 #include "MenuBarPrefsString.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "TovanaLoadFonts.h"
 #include "TovanaPrefs.h"

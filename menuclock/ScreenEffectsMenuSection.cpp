@@ -1,7 +1,7 @@
 #include "ScreenEffectsMenuSection.h"
 
 #include "MenuClockLog.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "TovanaPrefs.h"
 

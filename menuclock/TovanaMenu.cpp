@@ -4,7 +4,7 @@
 #include "FloatingClocks.h"
 #include "StockRefresher.h"
 #include "NetworkToolTip.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 #include "TovanaMenuView.h"
 
 #include "SleepNotify.h"

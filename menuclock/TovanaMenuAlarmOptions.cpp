@@ -7,7 +7,7 @@
 
 #include "AlarmSchedule.h"
 #include "ClockSettingsReader.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "SuiteSounds.h"
 #include "TovanaNotifications.h"

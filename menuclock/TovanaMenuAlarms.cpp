@@ -9,7 +9,7 @@
 #include "AlarmQueue.h"
 #include "AlarmSchedule.h"
 #include "ClockSettingsReader.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "LoadSounds.h"
 #include "SuiteSounds.h"

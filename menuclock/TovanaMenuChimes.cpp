@@ -4,7 +4,7 @@
 
 #include "TovanaMenu.h"
 
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "SuiteSounds.h"
 

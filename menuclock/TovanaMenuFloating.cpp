@@ -7,7 +7,7 @@
 #include "FloatingClocks.h"
 #include "MenuClockLog.h"
 #include "MenuItemFlags.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 #include "TimeZoneWindow.h"
 
 #include "TovanaNotifications.h"

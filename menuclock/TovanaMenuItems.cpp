@@ -6,7 +6,7 @@
 
 #include "LocationItems.h"
 #include "LocationMenuSection.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "LocationRecord.h"
 #include "OptionKey.h"

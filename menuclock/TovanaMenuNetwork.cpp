@@ -5,7 +5,7 @@
 #include "TovanaMenu.h"
 
 #include "NetworkToolTip.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "NetworkAddresses.h"
 #include "VQSCNotificationCenter.h"

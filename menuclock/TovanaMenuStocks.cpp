@@ -6,7 +6,7 @@
 #include "MenuRowClick.h"
 #include "StockMenuItems.h"
 #include "StockRefresher.h"
-#include "SuiteSettings.h"
+#include "ClockSuiteSettings.h"
 
 #include "NetworkAddresses.h"
 #include "TovanaLoadFonts.h"

@@ -7,7 +7,8 @@
 #include <QString>
 
 // How the clock extra reads the suite's settings domain, and the strings
-// table its texts come from.
+// table its texts come from. (The main application's readers, which also
+// take texts, are shared/SuiteSettings.h.)
 namespace SuiteSettings {
 
 inline const QString stringsTable = QStringLiteral("LocalizableMETovana2");
