@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SuiteSettings.h"
 #include "TovanaPrefs.h"
 
 #include "settings/SettingsDomain.h"
@@ -7,8 +8,8 @@
 #include <QString>
 
 // How the clock extra reads the suite's settings domain, and the strings
-// table its texts come from. (The main application's readers, which also
-// take texts, are shared/SuiteSettings.h.)
+// table its texts come from. The readers are the main application's, with a
+// default of the clock's own for an integer.
 namespace SuiteSettings {
 
 inline const QString stringsTable = QStringLiteral("LocalizableMETovana2");
@@ -18,25 +19,19 @@ inline tovana::SettingsDomain& suiteDomain()
     return tovana::SettingsDomain::named(appTovanaPrefs);
 }
 
-// An integer setting; only an absent key (or one of no numeric kind) takes the
-// default, so a stored 0 stays 0.
+// An integer setting, read as the main application reads it (numbers of any
+// kind, booleans and texts that begin with a number); only a key that is
+// absent or holds no such value takes the default, so a stored 0 stays 0.
 inline int integerSetting(const tovana::SettingsDomain& domain, const QString& key, int fallback)
 {
-    if (const auto value = domain.integer(key))
-        return int(*value);
-    if (const auto value = domain.real(key))
-        return int(*value);
-    return fallback;
+    return int(AppPrefInteger(key, domain).value_or(fallback));
 }
 
-// A switch stored as a boolean, or as a number by older writers.
+// A switch, read as the main application reads it: a boolean, a number, or a
+// text such as "YES" or "true" that older writers left.
 inline bool switchSetting(const tovana::SettingsDomain& domain, const QString& key)
 {
-    if (const auto value = domain.boolean(key))
-        return *value;
-    if (const auto value = domain.integer(key))
-        return *value != 0;
-    return false;
+    return boolForKey(domain, key);
 }
 
 } // namespace SuiteSettings

@@ -1,3 +1,4 @@
+#include "SuiteSettings.h"
 #include "TovanaPrefs.h"
 #include "settings/SettingsDomain.h"
 
@@ -78,6 +79,35 @@ TEST_F(PreferenceReaders, IntegerReaderTakesEachKindAProgramMayHaveWritten)
         if (c.value)
             suite().setValue(u"Value"_s, *c.value);
         EXPECT_EQ(AppPrefInteger(u"Value"_s, suite()), c.want);
+    }
+}
+
+TEST_F(PreferenceReaders, SwitchReaderTakesEachKindAProgramMayHaveWritten)
+{
+    const struct {
+        const char* name;
+        std::optional<QVariant> value;
+        bool want;
+    } cases[] = {
+        {"missing key", std::nullopt, false},
+        {"boolean true", QVariant(true), true},
+        {"boolean false", QVariant(false), false},
+        {"integer 0", QVariant(qint64(0)), false},
+        {"integer 2", QVariant(qint64(2)), true},
+        {"real 0.5", QVariant(0.5), true},
+        {"text YES in any case", QVariant(u" yes "_s), true},
+        {"text true", QVariant(u"TRUE"_s), true},
+        {"text NO", QVariant(u"NO"_s), false},
+        {"text 1", QVariant(u"1"_s), true},
+        {"text 0", QVariant(u"0"_s), false},
+        {"data", QVariant(QByteArray("1")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        suite().remove(u"Value"_s);
+        if (c.value)
+            suite().setValue(u"Value"_s, *c.value);
+        EXPECT_EQ(SuiteSettings::boolForKey(suite(), u"Value"_s), c.want);
     }
 }
 
