@@ -315,3 +315,5 @@ QList<const DesktopEntryCatalog::Application*> DesktopEntryCatalog::settingsPane
 }
 
 } // namespace tovana
+
+#include "moc_DesktopEntryCatalog.cpp"

@@ -259,3 +259,5 @@ void PortalHotKeyCenter::drop(const QString& name, KeyCombination combination, c
 }
 
 } // namespace tovana
+
+#include "moc_PortalHotKeyCenter.cpp"

@@ -285,3 +285,5 @@ int NetworkHttpClient::runningTransfers() const
 }
 
 } // namespace tovana
+
+#include "moc_NetworkHttpClient.cpp"

@@ -156,3 +156,5 @@ HostIdentity& HostIdentity::system()
 }
 
 } // namespace tovana
+
+#include "moc_SystemHostIdentity.cpp"

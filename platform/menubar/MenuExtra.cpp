@@ -196,3 +196,5 @@ void MenuExtra::setMenuDown(bool down)
 }
 
 } // namespace tovana
+
+#include "moc_MenuExtra.cpp"

@@ -303,3 +303,5 @@ void MenuExtraView::release(QMouseEvent* event, const QPointF& localPosition)
 }
 
 } // namespace tovana
+
+#include "moc_MenuExtraView.cpp"

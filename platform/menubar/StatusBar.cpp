@@ -111,3 +111,5 @@ void StatusBar::deleteRemoved()
 }
 
 } // namespace tovana
+
+#include "moc_StatusBar.cpp"

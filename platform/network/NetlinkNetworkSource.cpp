@@ -170,3 +170,5 @@ QVariantMap NetlinkNetworkSource::value(const QString& key) const
 }
 
 } // namespace tovana
+
+#include "moc_NetlinkNetworkSource.cpp"

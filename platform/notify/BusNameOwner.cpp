@@ -60,3 +60,5 @@ void answerLater(QObject* owner, QObject* context, std::function<void(const Stat
 }
 
 } // namespace tovana
+
+#include "moc_BusNameOwner.cpp"

@@ -298,3 +298,5 @@ void DistributedNotificationCenter::receive(const Packet& packet)
 } // namespace tovana
 
 #include "DistributedNotificationCenter.moc"
+
+#include "moc_DistributedNotificationCenter.cpp"

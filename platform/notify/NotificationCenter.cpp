@@ -127,3 +127,5 @@ void NotificationCenter::post(const Notification& notification)
 }
 
 } // namespace tovana
+
+#include "moc_NotificationCenter.cpp"

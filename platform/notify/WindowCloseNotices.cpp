@@ -50,3 +50,5 @@ bool WindowCloseNotices::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace tovana
+
+#include "moc_WindowCloseNotices.cpp"

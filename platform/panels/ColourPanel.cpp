@@ -95,3 +95,5 @@ void ColourPanel::orderOut()
 }
 
 } // namespace tovana
+
+#include "moc_ColourPanel.cpp"

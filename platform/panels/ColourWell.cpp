@@ -75,3 +75,5 @@ void ColourWell::paintEvent(QPaintEvent*)
 }
 
 } // namespace tovana
+
+#include "moc_ColourWell.cpp"

@@ -83,3 +83,5 @@ void FontPanel::orderOut()
 }
 
 } // namespace tovana
+
+#include "moc_FontPanel.cpp"

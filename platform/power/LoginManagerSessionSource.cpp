@@ -107,3 +107,5 @@ void LoginManagerSessionSource::propertiesChanged(const QDBusMessage& message)
 }
 
 } // namespace tovana
+
+#include "moc_LoginManagerSessionSource.cpp"

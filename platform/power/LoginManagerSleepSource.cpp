@@ -88,3 +88,5 @@ void LoginManagerSleepSource::prepareForShutdown(const QDBusMessage& message)
 }
 
 } // namespace tovana
+
+#include "moc_LoginManagerSleepSource.cpp"

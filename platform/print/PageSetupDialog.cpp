@@ -133,3 +133,5 @@ QPageLayout PageSetupDialog::pageLayout() const
 }
 
 } // namespace tovana
+
+#include "moc_PageSetupDialog.cpp"

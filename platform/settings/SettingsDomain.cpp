@@ -902,3 +902,5 @@ Status SettingsDomain::writePending(QStringList& changedKeys, LockWait wait)
 }
 
 } // namespace tovana
+
+#include "moc_SettingsDomain.cpp"

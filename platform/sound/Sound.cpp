@@ -66,3 +66,5 @@ void Sound::end(bool success)
 }
 
 } // namespace tovana
+
+#include "moc_Sound.cpp"

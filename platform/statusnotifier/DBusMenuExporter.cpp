@@ -265,3 +265,5 @@ void DBusMenuExporter::layoutChanged()
 }
 
 } // namespace tovana
+
+#include "moc_DBusMenuExporter.cpp"

@@ -286,3 +286,5 @@ void DBusStatusNotifier::watcherAppeared()
 } // namespace tovana
 
 #include "DBusStatusNotifier.moc"
+
+#include "moc_DBusStatusNotifier.cpp"

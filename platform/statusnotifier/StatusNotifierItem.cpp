@@ -52,3 +52,5 @@ void StatusNotifierItem::setItemIsMenu(bool itemIsMenu)
 }
 
 } // namespace tovana
+
+#include "moc_StatusNotifierItem.cpp"

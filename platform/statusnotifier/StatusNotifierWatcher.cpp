@@ -246,3 +246,5 @@ void StatusNotifierWatcher::unwatch(const QString& service)
 }
 
 } // namespace tovana
+
+#include "moc_StatusNotifierWatcher.cpp"

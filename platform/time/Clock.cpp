@@ -87,3 +87,5 @@ void Clock::unschedule(Timer* timer)
 }
 
 } // namespace tovana
+
+#include "moc_Clock.cpp"

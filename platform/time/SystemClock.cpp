@@ -169,3 +169,5 @@ void SystemClock::watchZoneFiles()
 }
 
 } // namespace tovana
+
+#include "moc_SystemClock.cpp"

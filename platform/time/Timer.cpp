@@ -171,3 +171,5 @@ void Timer::detach()
 }
 
 } // namespace tovana
+
+#include "moc_Timer.cpp"

@@ -111,3 +111,5 @@ void VirtualClock::simulateSleep(std::chrono::milliseconds span)
 }
 
 } // namespace tovana
+
+#include "moc_VirtualClock.cpp"

@@ -53,3 +53,5 @@ void FallbackVolumeSource::follow(VolumeSource& source)
 }
 
 } // namespace tovana
+
+#include "moc_FallbackVolumeSource.cpp"

@@ -76,3 +76,5 @@ bool MountTableVolumeSource::reread()
 }
 
 } // namespace tovana
+
+#include "moc_MountTableVolumeSource.cpp"

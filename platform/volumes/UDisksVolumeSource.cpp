@@ -301,3 +301,5 @@ void UDisksVolumeSource::update()
 }
 
 } // namespace tovana
+
+#include "moc_UDisksVolumeSource.cpp"

@@ -403,3 +403,5 @@ void WebDavStorage::quota(const QString& path, QObject* context, QuotaRead done)
 }
 
 } // namespace tovana
+
+#include "moc_WebDavStorage.cpp"

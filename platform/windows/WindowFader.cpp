@@ -120,3 +120,5 @@ void WindowFader::finish()
 }
 
 } // namespace tovana
+
+#include "moc_WindowFader.cpp"

@@ -848,3 +848,5 @@ void Workspace::raiseWindows(Windows windows)
 } // namespace tovana
 
 #include "Workspace.moc"
+
+#include "moc_Workspace.cpp"

@@ -150,3 +150,5 @@ void DBusMenuImporter::clicked(int id)
 }
 
 } // namespace tovana
+
+#include "moc_DBusMenuImporter.cpp"

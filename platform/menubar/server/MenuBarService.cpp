@@ -81,3 +81,5 @@ int MenuBarService::Snapshot(const QString& pngPath)
 }
 
 } // namespace tovana
+
+#include "moc_MenuBarService.cpp"

@@ -193,3 +193,5 @@ void MenuBarWindow::paintEvent(QPaintEvent*)
 }
 
 } // namespace tovana
+
+#include "moc_MenuBarWindow.cpp"

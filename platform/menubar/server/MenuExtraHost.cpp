@@ -329,3 +329,5 @@ void MenuExtraHost::remember()
 }
 
 } // namespace tovana
+
+#include "moc_MenuExtraHost.cpp"

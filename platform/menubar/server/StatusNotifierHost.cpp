@@ -341,3 +341,5 @@ void StatusNotifierHost::drop(const QString& item)
 }
 
 } // namespace tovana
+
+#include "moc_StatusNotifierHost.cpp"
