@@ -17,6 +17,7 @@
 #include "AlarmRecord.h"
 
 #include "Environment.h"
+#include "LocalOutsideServices.h"
 #include "PrivateBus.h"
 #include "ServerProcess.h"
 #include "TestSupport.h"
@@ -59,6 +60,7 @@ protected:
         locale.set("LC_ALL", "C.UTF-8");
 
         FirstRunSettings::writeMyDefaults(suite());
+        tovana::test::keepOutsideServicesLocal();
         const tovana::Status written = suite().synchronise();
         ASSERT_TRUE(written.ok()) << written.error().toStdString();
 

@@ -1,5 +1,7 @@
 #include "SuiteProcesses.h"
 
+#include "LocalOutsideServices.h"
+
 #include "bundle/Bundle.h"
 #include "plist/PropertyList.h"
 
@@ -39,6 +41,7 @@ void SuiteProcesses::SetUp()
 {
     ASSERT_TRUE(bus.ok()) << bus.error().toStdString();
     ASSERT_TRUE(scratch.isValid());
+    tovana::test::keepOutsideServicesLocal();
     notifications = tovana::DistributedNotificationCenter::createOnBus(bus.address());
 }
 

@@ -2,6 +2,7 @@
 #include "TovanaMenu.h"
 
 #include "Environment.h"
+#include "LocalOutsideServices.h"
 #include "LogCapture.h"
 #include "NotificationRecorder.h"
 #include "PrivateBus.h"
@@ -72,6 +73,7 @@ protected:
         launching = tovana::WorkspaceServices::of(*workspace);
         // Nothing is opened on its own at start-up.
         tovana::SettingsDomain::named(appTovanaPrefs).setValue(u"WelcomeDisplayed"_s, true);
+        tovana::test::keepOutsideServicesLocal();
         extra = std::make_unique<TovanaMenu>(mainBundlePath() + u"/Contents/Resources/TovanaMenu.menu"_s,
                                              services());
     }
