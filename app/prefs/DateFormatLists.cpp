@@ -35,48 +35,32 @@ std::optional<QStringList> readList(const QString& path)
     return entries;
 }
 
-// The log lines name the lists as they always have.
-QString badListText(List list)
+// What each list is called: its file, its setting, the format taken when the
+// setting holds none, and its log line (named as they always have been).
+struct ListNames {
+    QString baseName;
+    QString key;
+    QString defaultFormat;
+    QString badListText;
+};
+
+const ListNames& namesOf(List list)
 {
-    switch (list) {
-    case List::Date: return u"Bad DateFormats.plist file, %1"_s;
-    case List::Time: return u"Bad TimeFormatStr.plist file, %1"_s;
-    case List::LocationTime: return u"Bad TimeLocFormats.plist file, %1"_s;
-    }
-    return {};
+    static const std::array<ListNames, 3> names{{
+        {u"DateFormats"_s, u"CustomDate"_s, u"%a %1d %b"_s, u"Bad DateFormats.plist file, %1"_s},
+        {u"TimeFormats"_s, u"CustomTime"_s, u"%H:%M %Z"_s, u"Bad TimeFormatStr.plist file, %1"_s},
+        {u"TimeLocFormats"_s, u"CustomLocTime"_s, u"%a %H:%M %z"_s, u"Bad TimeLocFormats.plist file, %1"_s},
+    }};
+    return names.at(size_t(indexOf(list)));
 }
 
 } // namespace
 
-QString DateFormatLists::baseName(List list)
-{
-    switch (list) {
-    case List::Date: return u"DateFormats"_s;
-    case List::Time: return u"TimeFormats"_s;
-    case List::LocationTime: return u"TimeLocFormats"_s;
-    }
-    return {};
-}
+QString DateFormatLists::baseName(List list) { return namesOf(list).baseName; }
 
-QString DateFormatLists::key(List list)
-{
-    switch (list) {
-    case List::Date: return u"CustomDate"_s;
-    case List::Time: return u"CustomTime"_s;
-    case List::LocationTime: return u"CustomLocTime"_s;
-    }
-    return {};
-}
+QString DateFormatLists::key(List list) { return namesOf(list).key; }
 
-QString DateFormatLists::defaultFormat(List list)
-{
-    switch (list) {
-    case List::Date: return u"%a %1d %b"_s;
-    case List::Time: return u"%H:%M %Z"_s;
-    case List::LocationTime: return u"%a %H:%M %z"_s;
-    }
-    return {};
-}
+QString DateFormatLists::defaultFormat(List list) { return namesOf(list).defaultFormat; }
 
 DateFormatLists::DateFormatLists(std::array<std::optional<QStringList>, 3> lists, const tovana::UserDateFormats& userFormats)
     : m_lists(std::move(lists)), m_userFormats(userFormats)
@@ -98,7 +82,7 @@ DateFormatLists DateFormatLists::read(const tovana::Bundle& bundle, const tovana
             entries = readList(tried);
         }
         if (!entries || entries->isEmpty()) {
-            tovana::logLine(lcApp(), badListText(list).arg(tried));
+            tovana::logLine(lcApp(), namesOf(list).badListText.arg(tried));
             if (beep)
                 beep();
             continue;
